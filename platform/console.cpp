@@ -1,0 +1,45 @@
+#include "console.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// Standard output: positions are not available there, so only the texts
+// appear, each position change starting a fresh line.
+class StdoutConsole : public ConsoleSink {
+public:
+    void gotoXY(int, int) override { pendingBreak = true; }
+    void write(const char *text) override {
+        if (pendingBreak && atLineStart == false)
+            std::fputc('\n', stdout);
+        pendingBreak = false;
+        for (const char *p = text; *p; ++p)
+            atLineStart = (*p == '\n');
+        std::fputs(text, stdout);
+        std::fflush(stdout);
+    }
+    void waitKey() override {
+        if (!isatty(STDIN_FILENO))
+            return;
+        char c;
+        while (::read(STDIN_FILENO, &c, 1) < 0) {
+        }
+    }
+
+private:
+    bool pendingBreak = false;
+    bool atLineStart = true;
+};
+
+StdoutConsole stdoutConsole;
+ConsoleSink *current = &stdoutConsole;
+
+}  // namespace
+
+void setConsole(ConsoleSink *sink) { current = sink ? sink : &stdoutConsole; }
+
+ConsoleSink &console() { return *current; }
+
+}  // namespace platform

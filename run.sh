@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the program and starts it (installs missing packages first).
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh run
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TESTS=OFF -DKV_BENCH=OFF >/dev/null
+cmake --build build -j "$(nproc)"
+exec scripts/start.sh build

@@ -1,0 +1,68 @@
+#ifndef TV_BACKEND_H
+#define TV_BACKEND_H
+
+// The small interfaces between the framework and the device it runs on.
+// The views never see a terminal: TScreen and the event queue talk to one
+// Display and one Input, which are either the terminal back end (ncursesw)
+// or the headless one (an in-memory screen fed scripted events for tests).
+
+#include <cstdint>
+
+namespace tvb {
+
+// One screen position: a code page 437 character and a CGA attribute byte
+// (low nibble foreground, high nibble background).
+struct Cell {
+    uint8_t ch;
+    uint8_t attr;
+};
+
+enum class CursorShape { Hidden, Underline, Block };
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual int cols() const = 0;
+    virtual int rows() const = 0;
+    // Number of colours the device shows: 16 or more, 8, or 2 (none).
+    virtual int colors() const = 0;
+    // Brings the device up to date with the whole screen. Only cells that
+    // differ from what the device already shows need to be sent.
+    virtual void flush(const Cell *cells, int cols, int rows,
+                       int cursorX, int cursorY, CursorShape shape) = 0;
+    // Hands the device back (shell, suspend) and takes it again.
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+};
+
+// Input as the device reports it, before the framework's event queue turns
+// it into TEvent (double clicks and auto-repeat are made there).
+struct InputEvent {
+    enum Kind : uint8_t { None, Key, MouseDown, MouseUp, MouseMove, Wheel, Resize, Terminate };
+    Kind kind = None;
+    uint16_t keyCode = 0;          // classic key code (kbXXX), scan code in the high byte
+    uint8_t charCode = 0;          // CP437 character, 0 when the key has none
+    uint8_t scanCode = 0;
+    uint16_t controlKeyState = 0;  // kbShift, kbCtrlShift, kbAltShift bits
+    int16_t x = 0, y = 0;          // mouse position, 0-based screen cells
+    uint8_t buttons = 0;           // mbLeftButton 1, mbRightButton 2, middle 4
+    int8_t wheel = 0;              // -1 up, +1 down
+};
+
+class Input {
+public:
+    virtual ~Input() = default;
+    // Waits at most timeoutMs (0: do not wait, negative: wait for ever)
+    // for the next input and returns True with it, or False on time-out.
+    virtual bool next(InputEvent &ev, int timeoutMs) = 0;
+};
+
+// The back end in use. Until one is installed a do-nothing stand-in serves
+// (a 80 x 25 screen that is never shown, no input).
+Display &display();
+Input &input();
+void install(Display *d, Input *in);
+
+}  // namespace tvb
+
+#endif
