@@ -1,0 +1,151 @@
+#ifndef DIALOGS_PRG_CMDS_H
+#define DIALOGS_PRG_CMDS_H
+
+// The program's command codes and help contexts, shared by the dialogs,
+// the application and the help source (the help compiler reads the
+// "const ushort hc..." lines of this header).
+
+#include <tvision/ttypes.h>
+
+// Commands of the program (the framework's own are below 100).
+const ushort cmMyFileOpen = 200;
+const ushort cmMyNewWin = 201;
+const ushort cmMyOpen = 210;
+const ushort cmMySave = 211;
+const ushort cmMySaveAs = 212;
+const ushort cmMyWrite = 213;
+const ushort cmMyLoad = 214;
+const ushort cmMyTest = 215;
+const ushort cmMyAbout = 216;
+const ushort cmFeaturesDialog = 217;
+const ushort cmSystemDialog = 218;
+const ushort cmCallDialog = 219;
+const ushort cmMyEject = 220;
+const ushort cmGoTo = 223;
+const ushort cmMyNew = 224;
+const ushort cmLoadFile = 225;
+const ushort cmSetupDialog = 226;
+const ushort cmTestModeOn = 227;
+const ushort cmTestModeOff = 228;
+const ushort cmShell = 229;
+const ushort cmPrint = 230;
+const ushort cmPgUp = 231;
+const ushort cmPgDn = 232;
+const ushort cmMyVerify = 233;
+
+// Help contexts.
+const ushort hcNocontext = 0;
+const ushort hcSystemMenu = 1;
+const ushort hcSystem = 2;
+const ushort hcSEject = 3;
+const ushort hcSShell = 4;
+const ushort hcSSetup = 5;
+const ushort hcSAbout = 6;
+const ushort hcFileMenu = 7;
+const ushort hcFile = 8;
+const ushort hcFNew = 9;
+const ushort hcFOpen = 10;
+const ushort hcFSave = 11;
+const ushort hcFSaveAs = 12;
+const ushort hcFPrint = 13;
+const ushort hcFQuit = 14;
+const ushort hcEditMenu = 15;
+const ushort hcEdit = 16;
+const ushort hcEFeatures = 17;
+const ushort hcEFDialog = 18;
+const ushort hcESystem = 19;
+const ushort hcESDialog = 20;
+const ushort hcECall = 21;
+const ushort hcECDialog = 22;
+const ushort hcProgramMenu = 23;
+const ushort hcProgram = 24;
+const ushort hcPWrite = 25;
+const ushort hcPRead = 26;
+const ushort hcPVerify = 27;
+const ushort hcPTestOn = 28;
+const ushort hcPTestOff = 29;
+const ushort hcQuitNow = 30;
+const ushort hcCellDialogStart = 125;
+const ushort hcCellName = 126;
+const ushort hcAccessPriority = 127;
+const ushort hcDestDigits = 128;
+const ushort hcCallTypeESAS = 129;
+const ushort hcCallTypeLTR = 130;
+const ushort hcSystemTypeDispatch = 131;
+const ushort hcSystemTypeRic = 132;
+const ushort hcSystemNumber = 133;
+const ushort hcTxId = 134;
+const ushort hcRxId = 135;
+const ushort hcCellTone = 136;
+const ushort hcCellQueuing = 137;
+const ushort hcCellCompander = 138;
+const ushort hcCellReply = 139;
+const ushort hcCellLatch = 140;
+const ushort hcCellOK = 141;
+const ushort hcCellCancel = 142;
+const ushort hcSystemDialogStart = 150;
+const ushort hcArea = 151;
+const ushort hcBase = 152;
+const ushort hcSOPreTime = 153;
+const ushort hcSOOffset = 154;
+const ushort hcRSNO = 155;
+const ushort hcRIC = 156;
+const ushort hcTxInhibit1 = 157;
+const ushort hcTxInhibit2 = 158;
+const ushort hcTalkAround1 = 159;
+const ushort hcTalkAround2 = 160;
+const ushort hcRIC_TOT = 161;
+const ushort hcRIC_TOT_4 = 162;
+const ushort hcRIC_TOT_5 = 163;
+const ushort hcRIC_TOT_8 = 164;
+const ushort hcDispatch_TOT = 165;
+const ushort hcDispatch_TOT_1 = 166;
+const ushort hcDispatch_TOT_2 = 167;
+const ushort hcDispatch_TOT_3 = 168;
+const ushort hcPreferredScan = 169;
+const ushort hcSystemOK = 170;
+const ushort hcSystemCancel = 171;
+const ushort hcOK = 173;
+const ushort hcCancel = 174;
+const ushort hcFeatureDialogStart = 175;
+const ushort hcComments = 176;
+const ushort hcDOD_1 = 177;
+const ushort hcDOD_2 = 178;
+const ushort hcDOD_4 = 179;
+const ushort hcDOD_8 = 180;
+const ushort hcDOD_12 = 181;
+const ushort hcDOD_16 = 182;
+const ushort hcDOD_20 = 183;
+const ushort hcDOD_830 = 184;
+const ushort hcSFTest_Mode = 185;
+const ushort hcSFGroup_Priority = 186;
+const ushort hcSFGroup_Scan = 187;
+const ushort hcSFConnect_Tone = 188;
+const ushort hcEMScan = 189;
+const ushort hcEMHorn = 190;
+const ushort hcEMP_Off = 191;
+const ushort hcEMTac = 192;
+const ushort hcEMDimmer = 193;
+const ushort hcPreTime = 194;
+const ushort hcAdaptiveScanQueueSize = 195;
+const ushort hcFeaturesOK = 196;
+const ushort hcFeaturesCancel = 197;
+const ushort hcAboutDialog = 501;
+const ushort hcDiscardData = 502;
+const ushort hcFileDialogOpenStart = 503;
+const ushort hcFOFileOpenDBox = 504;
+const ushort hcFOName = 505;
+const ushort hcFOFiles = 506;
+const ushort hcFOOpenBtn = 507;
+const ushort hcCancelBtn = 508;
+const ushort hcFileDialogSaveStart = 509;
+const ushort hcFSaFileSaveAsDBox = 510;
+const ushort hcFSaName = 511;
+const ushort hcFSaFiles = 512;
+const ushort hcFSaOKBtn = 513;
+const ushort hcCommPort1 = 514;
+const ushort hcCommPort2 = 515;
+const ushort hcCommPort3 = 516;
+const ushort hcCommPort4 = 517;
+
+#endif
