@@ -63,6 +63,13 @@ Display &display();
 Input &input();
 void install(Display *d, Input *in);
 
+// The terminal back end (ncursesw). startTerminal sets the terminal up and
+// installs it; it returns false, installing nothing, when standard input or
+// output is not a terminal or the terminal cannot be set up. stopTerminal
+// restores the terminal; it is also run on every exit path once started.
+bool startTerminal();
+void stopTerminal();
+
 }  // namespace tvb
 
 #endif
