@@ -45,8 +45,8 @@ std::FILE *createBeside(const fs::path &target, fs::path &tempName)
 // nothing, with the old file left as it was.
 bool replaceFile(const fs::path &target, const std::string &bytes)
 {
-    std::error_code ec;
-    fs::file_status old = fs::status(target, ec);
+    std::error_code statusError;
+    fs::file_status old = fs::status(target, statusError);
     bool exists = fs::exists(old);
     if (exists) {
         // A file that cannot be opened for writing (read-only, a directory)
@@ -61,6 +61,7 @@ bool replaceFile(const fs::path &target, const std::string &bytes)
     std::FILE *f = createBeside(target, tempName);
     if (!f)
         return false;
+    std::error_code ec;
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     written = std::fflush(f) == 0 && written;
     written = std::fclose(f) == 0 && written;
