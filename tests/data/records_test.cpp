@@ -98,6 +98,20 @@ TEST(RecordCopy, FeatureCopyLeavesOperatorLockInfo)
     EXPECT_EQ(std::memcmp(target.OperatorLockInfo, "\0\0\0\0", 4), 0);
 }
 
+TEST(RecordCopy, SelfAssignmentKeepsTheText)
+{
+    featureData f;
+    std::strcpy(f.comments, "Keep me");
+    callData c;
+    std::strcpy(c.cellLine1, "SELF");
+    featureData &sameF = f;
+    callData &sameC = c;
+    f = sameF;
+    c = sameC;
+    EXPECT_STREQ(f.comments, "Keep me");
+    EXPECT_STREQ(c.cellLine1, "SELF");
+}
+
 TEST(RecordCopy, SystemCopyTakesEveryField)
 {
     systemData source;
