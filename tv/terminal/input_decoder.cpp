@@ -209,6 +209,14 @@ void InputDecoder::decode(bool flush) {
 }
 
 size_t InputDecoder::decodeOne(const unsigned char *p, size_t n, bool flush) {
+    if (skipping) {
+        // The rest of an overlong sequence: up to and with its final byte.
+        if (p[0] >= 0x20 && p[0] <= 0x7E) {
+            skipping = p[0] <= 0x3F;
+            return 1;
+        }
+        skipping = false;
+    }
     if (p[0] == 0x1B)
         return decodeEscape(p, n, flush);
     if (p[0] < 0x80) {
@@ -266,8 +274,10 @@ size_t InputDecoder::decodeCsi(const unsigned char *p, size_t n) {
     int count = 0, current = -1;
     bool unknown = false;
     for (; i < n; ++i) {
-        if (i >= maxSequence)
+        if (i >= maxSequence) {
+            skipping = true;
             return i;
+        }
         unsigned char c = p[i];
         if (c >= '0' && c <= '9') {
             current = std::min((current < 0 ? 0 : current) * 10 + (c - '0'), 99999);

@@ -57,6 +57,7 @@ private:
     std::string held;             // bytes not yet decoded (an unfinished sequence)
     int64_t lastByteMs = 0;       // when the last byte arrived
     std::deque<InputEvent> ready; // decoded, not yet taken
+    bool skipping = false;        // inside an overlong sequence, dropping it
     uint8_t buttonsDown = 0;      // mouse buttons held, as the reports left them
 };
 
