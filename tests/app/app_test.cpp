@@ -12,14 +12,13 @@
 #include "app/datafile.h"
 #include "app/kv4720.h"
 #include "dialogs/prg_cmds.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,44 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytesOf(const fs::path &name)
-{
-    std::ifstream f(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void writeBytes(const fs::path &name, const std::string &bytes)
-{
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-// The data file of a data set at its defaults, byte by byte.
-std::string defaultDataFile()
-{
-    std::string f;
-    f += '\0';
-    f += std::string(79, ' ');
-    f += std::string("\x02\x00\x04\x00\x04\x00\x00\x00", 8);
-    for (int i = 0; i < SystemCount; ++i) {
-        std::string system(158, '\0');
-        system[140] = '\x03';
-        f += system;
-    }
-    for (int i = 0; i < CallCount; ++i) {
-        f += '\0' + std::string(8, ' ') + '\0' + std::string(8, ' ') + std::string(16, '\0');
-    }
-    return f;
-}
-
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("kv4720-app-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratchDir();
         oldDir = fs::current_path();
         fs::current_path(dir);
         // No test reaches a real serial port or printer.
