@@ -158,7 +158,7 @@ TMenuBar *TMyApp::initMenuBar(TRect r)
 
 void TMyApp::handleEvent(TEvent &event)
 {
-    TApplication::handleEvent(event);
+    TProgram::handleEvent(event);
     if (event.what != evCommand)
         return;
     switch (event.message.command) {
@@ -197,7 +197,7 @@ void TMyApp::getEvent(TEvent &event)
 {
     static Boolean helpInUse = False;
 
-    TApplication::getEvent(event);
+    TProgram::getEvent(event);
     if (event.what == evMouseDown && event.mouse.buttons != mbLeftButton)
         event.what = evNothing;
     if (event.what != evCommand || event.message.command != cmHelp || helpInUse)
@@ -213,7 +213,7 @@ void TMyApp::getEvent(TEvent &event)
         // A missing file and one that is not a help file are told alike.
         showError("Could not open help file");
         if (helpFile)
-            delete helpFile;
+            delete helpFile;  // it owns the stream
         else
             delete helpStrm;
     } else {
@@ -227,8 +227,8 @@ void TMyApp::getEvent(TEvent &event)
             std::snprintf(text, sizeof text, "Help Context = %u", getHelpCtx());
             showError(text);
         }
+        clearEvent(event);
     }
-    clearEvent(event);
     helpInUse = False;
 }
 
