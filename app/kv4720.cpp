@@ -1,0 +1,552 @@
+#include "app/kv4720.h"
+
+#define Uses_TKeys
+#define Uses_TDeskTop
+#define Uses_TDialog
+#define Uses_TButton
+#define Uses_TLabel
+#define Uses_TRadioButtons
+#define Uses_TSItem
+#define Uses_TStaticText
+#define Uses_TSubMenu
+#define Uses_TMenuItem
+#define Uses_TStatusItem
+#define Uses_TStatusDef
+#define Uses_MsgBox
+#define Uses_TFileDialog
+#define Uses_THelpFile
+#define Uses_THelpWindow
+#define Uses_fpstream
+#include <tvision/tv.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "app/datafile.h"
+#include "app/help_location.h"
+#include "app/screen_console.h"
+#include "dialogs/prg_cmds.h"
+#include "dialogs/prg_dlgs.h"
+#include "image/prg_maps.h"
+#include "image/report.h"
+#include "link/radio_io.h"
+#include "platform/printer.h"
+#include "platform/shell.h"
+#include "serial/ports.h"
+
+namespace {
+
+const char DefaultDataFile[] = "kv4720.dat";
+const char ConfigFile[] = "kv4720.cfg";
+const char DataFileWildcard[] = "*.DAT";
+const ushort HelpWindowContext = 500;
+const ushort FileHistory = 100;
+
+// Opens and closes the port once and drops its modem lines, so that a
+// radio left in a strange state by another program is released.
+void probePort(int port)
+{
+    portBase probe;
+    probe.open(port, 9600, 0, 8, 1);
+    probe.close();
+    probe.rts(0);
+    probe.dtr(0);
+}
+
+void showError(const char *text)
+{
+    messageBox(text, mfError | mfOKButton);
+}
+
+void showConfirmation(const char *text)
+{
+    messageBox(text, mfConfirmation | mfOKButton);
+}
+
+ScreenConsole screenConsole;
+
+}  // namespace
+
+TMyApp::TMyApp()
+    : TProgInit(&TMyApp::initStatusLine, &TMyApp::initMenuBar, &TMyApp::initDeskTop),
+      Port(2), DataSaved(True)
+{
+    // A transfer tells of a failure where it finds it, in an error box,
+    // and writes its progress straight onto the screen.
+    setErrorReporter(showError);
+    platform::setConsole(&screenConsole);
+
+    FileName[0] = '\0';
+    newFile();
+    loadFile(FileName);
+    readParameters();
+    probePort(Port);
+}
+
+TMyApp::~TMyApp()
+{
+    saveFile(DefaultDataFile);
+    saveParameters();
+    platform::setConsole(nullptr);
+    setErrorReporter(nullptr);
+}
+
+TStatusLine *TMyApp::initStatusLine(TRect r)
+{
+    r.a.y = r.b.y - 1;
+    return new TStatusLine(r,
+        *new TStatusDef(0, 99) +
+            *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
+            *new TStatusItem("~F10~ Menu", kbF10, cmMenu) +
+        *new TStatusDef(100, 124) +
+            *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
+            *new TStatusItem("~F10~ Menu", kbF10, cmMenu) +
+        *new TStatusDef(125, 149) +
+            *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
+            *new TStatusItem("~F3~ Clear", kbF3, cmClear) +
+            *new TStatusItem("~F4~ Copy", kbF4, cmCopy) +
+            *new TStatusItem("~F7~ GoTo", kbF7, cmGoTo) +
+            *new TStatusItem("~PgUp~ Last", kbPgUp, cmPgUp) +
+            *new TStatusItem("~PgDn~ Next", kbPgDn, cmPgDn) +
+        *new TStatusDef(150, 174) +
+            *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
+            *new TStatusItem("~F3~ Clear", kbF3, cmClear) +
+            *new TStatusItem("~F4~ Copy", kbF4, cmCopy) +
+            *new TStatusItem("~F7~ GoTo", kbF7, cmGoTo) +
+            *new TStatusItem("~PgUp~ Last", kbPgUp, cmPgUp) +
+            *new TStatusItem("~PgDn~ Next", kbPgDn, cmPgDn) +
+        *new TStatusDef(175, 199) +
+            *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
+        *new TStatusDef(500, 999) +
+            *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
+        *new TStatusDef(1000, 65535) +
+            *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
+            *new TStatusItem("~F10~ Menu", kbF10, cmMenu));
+}
+
+TMenuBar *TMyApp::initMenuBar(TRect r)
+{
+    r.b.y = r.a.y + 1;
+    return new TMenuBar(r,
+        *new TSubMenu("~\xF0~", kbAltSpace, hcSystem) +
+            *new TMenuItem("~P~age Eject", cmMyEject, kbAltN, hcSEject, "Alt-N") +
+            *new TMenuItem("~D~OS Shell", cmShell, kbNoKey, hcSShell) +
+            newLine() +
+            *new TMenuItem("~S~etup", cmSetupDialog, kbNoKey, hcSSetup) +
+            newLine() +
+            *new TMenuItem("~A~bout", cmMyAbout, kbAltA, hcSAbout, "Alt-A") +
+        *new TSubMenu("~F~ile", kbAltF, hcFile) +
+            *new TMenuItem("~N~ew", cmMyNew, kbNoKey, hcFNew) +
+            *new TMenuItem("~O~pen", cmMyOpen, kbNoKey, hcFOpen) +
+            *new TMenuItem("~S~ave", cmMySave, kbNoKey, hcFSave) +
+            *new TMenuItem("Save ~A~s", cmMySaveAs, kbNoKey, hcFSaveAs) +
+            newLine() +
+            *new TMenuItem("~P~rint", cmPrint, kbNoKey, hcFPrint) +
+            newLine() +
+            *new TMenuItem("~Q~uit", cmQuit, kbAltX, hcFQuit, "Alt-X") +
+        *new TSubMenu("~E~dit", kbAltE, hcEdit) +
+            *new TMenuItem("~F~eatures", cmFeaturesDialog, kbAltG, hcEFeatures, "Alt-G") +
+            *new TMenuItem("~S~ystem", cmSystemDialog, kbAltS, hcESystem, "Alt-S") +
+            *new TMenuItem("~C~all", cmCallDialog, kbAltC, hcECall, "Alt-C") +
+        *new TSubMenu("~P~rogram", kbAltP, hcProgram) +
+            *new TMenuItem("~W~rite", cmMyWrite, kbNoKey, hcPWrite) +
+            *new TMenuItem("~R~ead", cmMyLoad, kbNoKey, hcPRead) +
+            *new TMenuItem("~V~erify", cmMyVerify, kbNoKey, hcPVerify));
+}
+
+void TMyApp::handleEvent(TEvent &event)
+{
+    TProgram::handleEvent(event);
+    if (event.what != evCommand)
+        return;
+    switch (event.message.command) {
+    case cmMyOpen: openFile(); break;
+    case cmMySave: saveFile(FileName); break;
+    case cmMySaveAs: saveAsFile(); break;
+    case cmMyWrite: writeRadio(); break;
+    case cmMyLoad: loadRadio(); break;
+    case cmMyAbout: myAboutBox(); break;
+    case cmFeaturesDialog: featureDialog(); break;
+    case cmSystemDialog: systemDialog(); break;
+    case cmCallDialog: callDialog(); break;
+    case cmMyEject: {
+        // ESC E resets a PCL printer, which ejects a partly printed page.
+        // Nothing is reported, whether or not the printer answers.
+        platform::Printer printer;
+        if (printer.open())
+            printer.stream() << "\x1B" "E";
+        printer.close();
+        break;
+    }
+    case cmMyNew: newFile(); break;
+    case cmLoadFile: loadFile(FileName); break;
+    case cmSetupDialog: setupDialog(); break;
+    case cmTestModeOn: testMode(True); break;
+    case cmTestModeOff: testMode(False); break;
+    case cmShell: shell(); break;
+    case cmPrint: print(); break;
+    case cmMyVerify: verifyRadio(); break;
+    default: return;
+    }
+    clearEvent(event);
+}
+
+void TMyApp::getEvent(TEvent &event)
+{
+    static Boolean helpInUse = False;
+
+    TProgram::getEvent(event);
+    if (event.what == evMouseDown && event.mouse.buttons != mbLeftButton)
+        event.what = evNothing;
+    if (event.what != evCommand || event.message.command != cmHelp || helpInUse)
+        return;
+
+    helpInUse = True;
+    std::string name = helpFilePath();
+    fpstream *helpStrm = new fpstream(name.c_str(), std::ios::in | std::ios::binary);
+    THelpFile *helpFile = nullptr;
+    if (helpStrm->good())
+        helpFile = new THelpFile(*helpStrm);
+    if (!helpFile || !helpFile->good()) {
+        // A missing file and one that is not a help file are told alike.
+        showError("Could not open help file");
+        if (helpFile)
+            delete helpFile;  // it owns the stream
+        else
+            delete helpStrm;
+    } else {
+        THelpWindow *w = new THelpWindow(helpFile, getHelpCtx());
+        w->helpCtx = HelpWindowContext;
+        if (validView(w) != 0) {
+            execView(w);
+            destroy(w);
+        } else {
+            char text[40];
+            std::snprintf(text, sizeof text, "Help Context = %u", getHelpCtx());
+            showError(text);
+        }
+        clearEvent(event);
+    }
+    helpInUse = False;
+}
+
+TPalette &TMyApp::getPalette() const
+{
+    // The framework's application palettes, each followed by the eight
+    // colours of the help window.
+    static TPalette newcolor(
+        "\x71\x70\x78\x74\x20\x28\x24\x17\x1F\x1A\x31\x31\x1E\x71\x00\x37"
+        "\x3F\x3A\x13\x13\x3E\x21\x00\x70\x7F\x7A\x13\x13\x70\x7F\x00\x70"
+        "\x7F\x7A\x13\x13\x70\x70\x7F\x7E\x20\x2B\x2F\x78\x2E\x70\x30\x3F"
+        "\x3E\x1F\x2F\x1A\x20\x72\x31\x31\x30\x2F\x3E\x31\x13\x00\x00\x37"
+        "\x3F\x3A\x13\x13\x30\x3E\x1E", 71);
+    static TPalette newblackwhite(
+        "\x70\x70\x78\x7F\x07\x07\x0F\x07\x0F\x07\x70\x70\x07\x70\x00\x07"
+        "\x0F\x07\x70\x70\x07\x70\x00\x70\x7F\x7F\x70\x07\x70\x07\x00\x70"
+        "\x7F\x7F\x70\x07\x70\x70\x7F\x7F\x07\x0F\x0F\x78\x0F\x78\x07\x0F"
+        "\x0F\x0F\x70\x0F\x07\x70\x70\x70\x07\x70\x0F\x07\x07\x00\x00\x07"
+        "\x0F\x07\x70\x70\x07\x0F\x70", 71);
+    static TPalette newmonochrome(
+        "\x70\x07\x07\x0F\x70\x70\x70\x07\x0F\x07\x70\x70\x07\x70\x00\x07"
+        "\x0F\x07\x70\x70\x07\x70\x00\x70\x70\x70\x07\x07\x70\x07\x00\x70"
+        "\x70\x70\x07\x07\x70\x70\x70\x0F\x07\x07\x0F\x70\x0F\x70\x07\x0F"
+        "\x0F\x07\x70\x07\x07\x70\x07\x07\x07\x70\x0F\x07\x07\x00\x00\x07"
+        "\x0F\x07\x70\x70\x07\x0F\x70", 71);
+    static TPalette *palettes[] = { &newcolor, &newblackwhite, &newmonochrome };
+    return *palettes[appPalette];
+}
+
+void TMyApp::idle()
+{
+    TProgram::idle();
+}
+
+void TMyApp::outOfMemory()
+{
+    showError("Not enough memory available to complete operation.");
+}
+
+// ---- Configuration and data files ----
+
+Boolean TMyApp::readParameters()
+{
+    std::ifstream cfg(ConfigFile);
+    if (!cfg) {
+        Port = 1;
+        return True;
+    }
+    int value;
+    if (cfg >> value)
+        Port = short(value);
+    return False;
+}
+
+Boolean TMyApp::saveParameters()
+{
+    std::ofstream cfg(ConfigFile, std::ios::binary | std::ios::trunc);
+    if (!cfg)
+        return True;
+    cfg << Port << "\r\n";
+    return False;
+}
+
+void TMyApp::setFileName(const char *aFileName)
+{
+    std::snprintf(FileName, sizeof FileName, "%s", aFileName);
+}
+
+void TMyApp::init_data()
+{
+    if (!DataSaved) {
+        ushort answer = messageBox("Discard unsaved data?",
+                                   mfConfirmation | mfYesButton | mfNoButton);
+        if (answer == cmNo || answer == cmCancel)
+            return;
+    }
+    DataSaved = True;
+    setFileName(DefaultDataFile);
+    FeatureData.init();
+    for (int i = 0; i < SystemCount; ++i) {
+        SystemData[i].init();
+        CallData[i].init();
+    }
+}
+
+void TMyApp::newFile()
+{
+    init_data();
+}
+
+void TMyApp::openFile()
+{
+    TFileDialog *d = (TFileDialog *)validView(
+        new TFileDialog(DataFileWildcard, "Open a File", "~N~ame", fdOpenButton, FileHistory));
+    if (!d)
+        return;
+    d->helpCtx = hcFOFileOpenDBox;
+    if (deskTop->execView(d) != cmCancel) {
+        char name[MAXPATH];
+        d->getFileName(name);
+        setFileName(name);
+        loadFile(FileName);
+    }
+    destroy(d);
+}
+
+void TMyApp::saveAsFile()
+{
+    TFileDialog *d = (TFileDialog *)validView(
+        new TFileDialog(DataFileWildcard, "Save File As", "~N~ame", fdOKButton, FileHistory));
+    if (!d)
+        return;
+    d->helpCtx = hcFSaFileSaveAsDBox;
+    if (deskTop->execView(d) != cmCancel) {
+        char name[MAXPATH];
+        d->getFileName(name);
+        setFileName(name);
+        saveFile(FileName);
+    }
+    destroy(d);
+}
+
+void TMyApp::saveFile(const char *aFileName)
+{
+    if (!writeDataSet(aFileName, FeatureData, SystemData, CallData)) {
+        std::string text = std::string("Unable to save data to file ") + aFileName + ".";
+        showError(text.c_str());
+        return;
+    }
+    DataSaved = True;
+}
+
+void TMyApp::loadFile(const char *aFileName)
+{
+    if (!readDataSet(aFileName, FeatureData, SystemData, CallData)) {
+        std::string text = std::string("Unable to load file ") + aFileName + ".";
+        showError(text.c_str());
+        init_data();
+    }
+    DataSaved = True;
+}
+
+// ---- The radio ----
+
+namespace {
+
+// The memory image of the records, built in the order that lets each call
+// fill only its part of the block its system has reset.
+void buildImage(radio_map &image, featureData &features, systemData *systems,
+                callData *calls)
+{
+    image.features = radio_features(features);
+    for (int i = 0; i < SystemCount; ++i)
+        image.system[i] = systems[i];
+    for (int i = 0; i < CallCount; ++i)
+        image.system[i] = calls[i];
+}
+
+}  // namespace
+
+void TMyApp::writeRadio()
+{
+    radio_map image;
+    buildImage(image, FeatureData, SystemData, CallData);
+    if (image.program(Port) != 0)
+        showError("Verification error.");
+    else
+        showConfirmation("Finish writing data from the radio.");
+}
+
+void TMyApp::loadRadio()
+{
+    radio_map image;
+    if (image.load(Port, 0) != 0) {
+        showError("Unable to load data from the radio.");
+        return;
+    }
+    showConfirmation("Finish reading data from the radio.");
+    FeatureData = image.features;
+    for (int i = 0; i < CallCount; ++i) {
+        CallData[i] = image.system[i];
+        SystemData[i] = image.system[i];
+    }
+}
+
+void TMyApp::verifyRadio()
+{
+    radio_map image;
+    buildImage(image, FeatureData, SystemData, CallData);
+    if (image.verify(Port) != 0)
+        showError("There are some difference.");
+    else
+        showConfirmation("There is no difference.");
+}
+
+void TMyApp::testMode(Boolean on)
+{
+    if (setTestMode(on, Port) != 0)
+        showError("Unable to access the radio.");
+}
+
+void TMyApp::setupDialog()
+{
+    TDialog *d = new TDialog(TRect(0, 0, 26, 9), "Setup");
+    TRadioButtons *ports = new TRadioButtons(TRect(2, 3, 24, 5),
+        new TSItem("Com~1~:", new TSItem("Com~2~:",
+        new TSItem("Com~3~:", new TSItem("Com~4~:", 0)))));
+    ports->helpCtx = hcCommPort1;
+    d->insert(ports);
+    d->insert(new TLabel(TRect(2, 2, 15, 3), "~S~erial Port", ports));
+    TButton *ok = new TButton(TRect(3, 6, 13, 8), "O~K~", cmOK, bfDefault);
+    ok->helpCtx = hcCommPort1;
+    d->insert(ok);
+    TButton *cancel = new TButton(TRect(14, 6, 24, 8), "Cancel", cmCancel, bfNormal);
+    cancel->helpCtx = hcCommPort1;
+    d->insert(cancel);
+
+    d = (TDialog *)validView(d);
+    if (!d)
+        return;
+    ushort value = ushort(Port - 1);
+    d->setData(&value);
+    d->options |= ofCentered;
+    d->setState(sfShadow, False);
+    d->helpCtx = hcESDialog;
+    if (deskTop->execView(d) == cmOK) {
+        d->getData(&value);
+        Port = short(value + 1);
+        probePort(Port);
+    }
+    destroy(d);
+}
+
+// ---- Printer, About, shell ----
+
+void TMyApp::print()
+{
+    platform::Printer printer;
+    if (!printer.open()) {
+        showError("Unable to access the printer.");
+        printer.close();
+        return;
+    }
+    std::ostream &os = printer.stream();
+    FeatureData.print(os);
+    for (int i = 0; i < SystemCount; ++i)
+        SystemData[i].print(os, i + 1);
+    for (int i = 0; i < CallCount; ++i)
+        CallData[i].print(os, i + 1);
+    os << '\f';
+    printer.close();
+}
+
+void TMyApp::myAboutBox()
+{
+    TDialog *d = new TDialog(TRect(0, 0, 50, 12), "About");
+    d->insert(new TStaticText(TRect(2, 2, 46, 9),
+        "\x03LTR KV4720 Programmer\n\n\n\n\n\n\x03Version 1.04 Mar 30 1995"));
+    TButton *ok = new TButton(TRect(20, 9, 30, 11), "O~K~", cmOK, bfDefault);
+    ok->helpCtx = hcOK;
+    d->insert(ok);
+    d = (TDialog *)validView(d);
+    if (!d)
+        return;
+    d->options |= ofCentered;
+    d->helpCtx = hcAboutDialog;
+    deskTop->execView(d);
+    destroy(d);
+}
+
+void TMyApp::shell()
+{
+    suspend();
+    platform::clearScreen();
+    std::fputs("Type EXIT to return...", stdout);
+    std::fflush(stdout);
+    platform::runInterpreter();
+    resume();
+    redraw();
+}
+
+// ---- The editors ----
+
+void TMyApp::featureDialog()
+{
+    TFeatureDialog *d = (TFeatureDialog *)validView(new TFeatureDialog());
+    if (!d)
+        return;
+    d->setData(&FeatureData);
+    d->setState(sfShadow, False);
+    d->helpCtx = hcEFDialog;
+    if (deskTop->execView(d) == cmOK) {
+        DataSaved = False;
+        d->getData(&FeatureData);
+    }
+    destroy(d);
+}
+
+void TMyApp::systemDialog()
+{
+    TSystemDialog *d = (TSystemDialog *)validView(new TSystemDialog(SystemData));
+    if (!d)
+        return;
+    d->setState(sfShadow, False);
+    d->helpCtx = hcESDialog;
+    if (deskTop->execView(d) == cmOK)
+        DataSaved = False;
+    destroy(d);
+}
+
+void TMyApp::callDialog()
+{
+    TCallDialog *d = (TCallDialog *)validView(new TCallDialog(CallData));
+    if (!d)
+        return;
+    d->setState(sfShadow, False);
+    d->helpCtx = hcECDialog;
+    if (deskTop->execView(d) == cmOK)
+        DataSaved = False;
+    destroy(d);
+}

@@ -1,0 +1,133 @@
+#include "tmux_session.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// How often the screen is looked at while waiting for a change.
+const auto PollInterval = std::chrono::milliseconds(50);
+
+template <class Done>
+bool poll(double seconds, Done done)
+{
+    auto end = std::chrono::steady_clock::now() +
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                   std::chrono::duration<double>(seconds));
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
+
+}  // namespace
+
+std::string shellQuote(const std::string &s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+TmuxSession::TmuxSession(std::string program, std::string dir,
+                         std::map<std::string, std::string> env)
+    : program_(std::move(program)), dir_(std::move(dir)), env_(std::move(env))
+{
+    static int count = 0;
+    socket_ = "kv4720-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+}
+
+TmuxSession::~TmuxSession()
+{
+    tmux("kill-server");
+}
+
+std::string TmuxSession::tmux(const std::string &args, bool *ok)
+{
+    std::string cmd = "tmux -L " + shellQuote(socket_) + " -f /dev/null " + args + " 2>/dev/null";
+    std::string out;
+    int status = -1;
+    if (FILE *p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        status = ::pclose(p);
+    }
+    if (ok)
+        *ok = status == 0;
+    return out;
+}
+
+bool TmuxSession::start()
+{
+    std::string args = "new-session -d -s app -x 80 -y 25 -c " + shellQuote(dir_);
+    for (const auto &e : env_)
+        args += " -e " + shellQuote(e.first + "=" + e.second);
+    // exec: the pane's process is the program itself, for signals.
+    args += " " + shellQuote("exec " + shellQuote(program_));
+    tmux(args);
+    return pid() > 0;
+}
+
+void TmuxSession::keys(const std::string &names)
+{
+    tmux("send-keys -t app " + names);
+}
+
+void TmuxSession::type(const std::string &text)
+{
+    tmux("send-keys -t app -l " + shellQuote(text));
+}
+
+void TmuxSession::raw(const std::string &bytes)
+{
+    std::string hex;
+    char b[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(b, sizeof b, " %02x", c);
+        hex += b;
+    }
+    tmux("send-keys -t app -H" + hex);
+}
+
+std::string TmuxSession::screen()
+{
+    return tmux("capture-pane -p -t app");
+}
+
+bool TmuxSession::waitFor(const std::string &text, double seconds)
+{
+    return poll(seconds, [&] { return screen().find(text) != std::string::npos; });
+}
+
+bool TmuxSession::waitGone(const std::string &text, double seconds)
+{
+    return poll(seconds, [&] { return screen().find(text) == std::string::npos; });
+}
+
+bool TmuxSession::waitExit(double seconds)
+{
+    return poll(seconds, [&] {
+        bool up = false;
+        tmux("has-session -t app", &up);
+        return !up;
+    });
+}
+
+long TmuxSession::pid()
+{
+    return std::atol(tmux("display-message -p -t app '#{pane_pid}'").c_str());
+}
