@@ -192,17 +192,41 @@ int Tty::setBreak(bool on) {
     return 0;
 }
 
-int Tty::waitReady(bool wantWrite, long long timeoutNs) {
+int Tty::setSpeed(long rate) {
+    if (fd < 0)
+        return TtyErrArg;
+    static const struct {
+        long rate;
+        speed_t code;
+    } speeds[] = {{300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},
+                  {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400},
+                  {57600, B57600}, {115200, B115200}};
+    for (const auto &s : speeds) {
+        if (s.rate != rate)
+            continue;
+        termios t;
+        if (tcgetattr(fd, &t) != 0)
+            return TtyErrFail;
+        cfsetispeed(&t, s.code);
+        cfsetospeed(&t, s.code);
+        if (tcsetattr(fd, TCSANOW, &t) != 0)
+            return TtyErrFail;
+        return 0;
+    }
+    return TtyErrSupp;
+}
+
+int Tty::waitReady(bool wantRead, bool wantWrite, long long timeoutNs) {
     if (timeoutNs < 0)
         timeoutNs = 0;
     timespec ts{static_cast<time_t>(timeoutNs / 1000000000), static_cast<long>(timeoutNs % 1000000000)};
-    if (fd < 0 || hangup) {
+    if (fd < 0 || hangup || (!wantRead && !wantWrite)) {
         // Nothing to watch: only the time passes.
         while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
         }
         return 0;
     }
-    pollfd p{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
+    pollfd p{fd, static_cast<short>((wantRead ? POLLIN : 0) | (wantWrite ? POLLOUT : 0)), 0};
     int r = ppoll(&p, 1, &ts, nullptr);
     if (r <= 0)
         return 0;

@@ -63,10 +63,13 @@ public:
     int modemLines();
     int setModemLines(int bits);
     int setBreak(bool on);
+    // Changes the line speed; TtyErrSupp for a rate the OS does not offer.
+    int setSpeed(long rate);
 
-    // Sleeps until input is waiting, (with wantWrite) output room appears,
-    // or timeoutNs has passed. Returns a mask: 1 readable, 2 writable.
-    int waitReady(bool wantWrite, long long timeoutNs);
+    // Sleeps until (with wantRead) input is waiting, (with wantWrite)
+    // output room appears, or timeoutNs has passed. Returns a mask: 1
+    // readable, 2 writable.
+    int waitReady(bool wantRead, bool wantWrite, long long timeoutNs);
 
 private:
     int fail();

@@ -193,8 +193,11 @@ void portDef::idle() {
         platform::sleepUntilNextTick();
         return;
     }
+    // A full receive ring leaves input with the device; watching for it
+    // then would wake at once, every time.
+    bool wantRead = rx_buf_free() > 0;
     bool wantWrite = cts_image && txRingCount() > 0;
-    int ready = tty.waitReady(wantWrite, platform::tickSource().nsToNextTick());
+    int ready = tty.waitReady(wantRead, wantWrite, platform::tickSource().nsToNextTick());
     // A wake-up by the clock stands in for the modem-status interrupt.
     if (ready == 0)
         refreshModemStatus();
@@ -203,17 +206,25 @@ void portDef::idle() {
 
 bool portDef::poll() {
     interrupt_handler();
-    if (rx_count() == 0) {
-        uint16_t now = platform::tickCount();
-        if (lastPollEmpty && now == lastEmptyTick)
-            idle();
-    }
     if (rx_count() != 0) {
         lastPollEmpty = false;
         return true;
     }
-    lastPollEmpty = true;
+    const uint16_t now = platform::tickCount();
+    if (!lastPollEmpty || now != lastEmptyTick) {
+        lastPollEmpty = true;
+        lastEmptyTick = now;
+        return false;
+    }
+    idle();
+    if (rx_count() != 0) {
+        lastPollEmpty = false;
+        return true;
+    }
+    // Woken by the clock: the caller looks at its timer once before the
+    // next poll may sleep again.
     lastEmptyTick = platform::tickCount();
+    lastPollEmpty = lastEmptyTick == now;
     return false;
 }
 

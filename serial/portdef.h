@@ -90,8 +90,10 @@ public:
     void idle();
     // Whether a byte is waiting, for the facade's polling loops: pumps, and
     // when the previous poll in this same tick also found nothing, sleeps
-    // first (idle). One empty poll per tick returns at once, so a drain
-    // loop ends without delay while a polling loop sleeps on every pass.
+    // (idle). After a sleep that the clock ended, the next empty poll
+    // returns at once. So a polling loop sleeps on every other pass and sees
+    // each tick change, while a drain loop (`while (rca()) get()`) never
+    // waits for a tick it does not need.
     bool poll();
 
     unsigned char getMSR() const { return msr_image; }
