@@ -45,6 +45,9 @@ struct WaitCase {
     const char *leftOver;  // what the ring still holds afterwards
 };
 
+// Test names show the case name instead of its bytes.
+void PrintTo(const WaitCase &c, std::ostream *os) { *os << c.name; }
+
 class LinkWait : public Link, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(LinkWait, ConsumesUpToTheTextOrTimesOut) {

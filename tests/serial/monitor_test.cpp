@@ -102,6 +102,9 @@ struct FaultCase {
     void (*check)(const std::vector<std::string> &dumpLines, const std::string &raw);
 };
 
+// Test names show the case name instead of its bytes.
+void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
+
 class MonitorFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(MonitorFaults, ChangeTheDumpAsAsked) {
