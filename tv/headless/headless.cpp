@@ -191,6 +191,11 @@ THeadless &THeadless::terminate() {
     return *this;
 }
 
+void THeadless::clear() {
+    impl->script.clear();
+    impl->actionDue = false;
+}
+
 bool THeadless::ranDry() const { return impl->dry; }
 
 int THeadless::pending() const { return int(impl->script.size()); }

@@ -45,6 +45,8 @@ public:
     THeadless &action(std::function<void()> f);
     // Ends the program now, as a hang-up would.
     THeadless &terminate();
+    // Drops the steps not yet played.
+    void clear();
 
     // True once the script ran out and the end was reported for that reason.
     bool ranDry() const;
