@@ -7,5 +7,6 @@
 
 #include <tvision/lists.h>
 #include <tvision/helpbase.h>
+#include <tvision/stddlg.h>
 
 #endif
