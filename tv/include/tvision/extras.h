@@ -8,5 +8,6 @@
 #include <tvision/lists.h>
 #include <tvision/helpbase.h>
 #include <tvision/stddlg.h>
+#include <tvision/help.h>
 
 #endif
