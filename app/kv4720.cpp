@@ -26,9 +26,11 @@
 
 #include "app/datafile.h"
 #include "app/help_location.h"
+#include "app/screen_console.h"
 #include "dialogs/prg_cmds.h"
 #include "dialogs/prg_dlgs.h"
 #include "image/prg_maps.h"
+#include "image/report.h"
 #include "link/radio_io.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
@@ -63,12 +65,19 @@ void showConfirmation(const char *text)
     messageBox(text, mfConfirmation | mfOKButton);
 }
 
+ScreenConsole screenConsole;
+
 }  // namespace
 
 TMyApp::TMyApp()
     : TProgInit(&TMyApp::initStatusLine, &TMyApp::initMenuBar, &TMyApp::initDeskTop),
       Port(2), DataSaved(True)
 {
+    // A transfer tells of a failure where it finds it, in an error box,
+    // and writes its progress straight onto the screen.
+    setErrorReporter(showError);
+    platform::setConsole(&screenConsole);
+
     FileName[0] = '\0';
     newFile();
     loadFile(FileName);
@@ -80,6 +89,8 @@ TMyApp::~TMyApp()
 {
     saveFile(DefaultDataFile);
     saveParameters();
+    platform::setConsole(nullptr);
+    setErrorReporter(nullptr);
 }
 
 TStatusLine *TMyApp::initStatusLine(TRect r)
@@ -147,7 +158,7 @@ TMenuBar *TMyApp::initMenuBar(TRect r)
 
 void TMyApp::handleEvent(TEvent &event)
 {
-    TApplication::handleEvent(event);
+    TProgram::handleEvent(event);
     if (event.what != evCommand)
         return;
     switch (event.message.command) {
@@ -186,7 +197,7 @@ void TMyApp::getEvent(TEvent &event)
 {
     static Boolean helpInUse = False;
 
-    TApplication::getEvent(event);
+    TProgram::getEvent(event);
     if (event.what == evMouseDown && event.mouse.buttons != mbLeftButton)
         event.what = evNothing;
     if (event.what != evCommand || event.message.command != cmHelp || helpInUse)
@@ -194,7 +205,7 @@ void TMyApp::getEvent(TEvent &event)
 
     helpInUse = True;
     std::string name = helpFilePath();
-    fpstream *helpStrm = new fpstream(name.c_str(), ios::in | ios::binary);
+    fpstream *helpStrm = new fpstream(name.c_str(), std::ios::in | std::ios::binary);
     THelpFile *helpFile = nullptr;
     if (helpStrm->good())
         helpFile = new THelpFile(*helpStrm);
@@ -202,7 +213,7 @@ void TMyApp::getEvent(TEvent &event)
         // A missing file and one that is not a help file are told alike.
         showError("Could not open help file");
         if (helpFile)
-            delete helpFile;
+            delete helpFile;  // it owns the stream
         else
             delete helpStrm;
     } else {
@@ -216,8 +227,8 @@ void TMyApp::getEvent(TEvent &event)
             std::snprintf(text, sizeof text, "Help Context = %u", getHelpCtx());
             showError(text);
         }
+        clearEvent(event);
     }
-    clearEvent(event);
     helpInUse = False;
 }
 
@@ -494,7 +505,7 @@ void TMyApp::shell()
     platform::clearScreen();
     std::fputs("Type EXIT to return...", stdout);
     std::fflush(stdout);
-    platform::runShell();
+    platform::runInterpreter();
     resume();
     redraw();
 }

@@ -93,7 +93,7 @@ void clearText(char (&text)[N])
 }
 
 // Copies a string of at most `width` bytes; the bytes after the source's
-// terminator become NUL.
+// terminator become NUL. Source and target may be the same array.
 void copyText(char *target, const char *source, std::size_t width)
 {
     std::size_t length = strnlen(source, width);
@@ -124,12 +124,10 @@ void featureData::init()
 
 featureData &featureData::operator=(const featureData &other)
 {
-    if (this != &other) {
-        copyText(comments, other.comments, sizeof comments);
-        dropOutDelay = other.dropOutDelay;
-        features = other.features;
-        asqs = other.asqs;
-    }
+    copyText(comments, other.comments, sizeof comments);
+    dropOutDelay = other.dropOutDelay;
+    features = other.features;
+    asqs = other.asqs;
     return *this;
 }
 
@@ -337,17 +335,15 @@ void callData::init()
 
 callData &callData::operator=(const callData &other)
 {
-    if (this != &other) {
-        copyText(cellLine1, other.cellLine1, sizeof cellLine1);
-        cellLine1[8] = '\0';
-        copyText(cellLine2, other.cellLine2, sizeof cellLine2);
-        cellLine2[8] = '\0';
-        systemType = other.systemType;
-        systemNumber = other.systemNumber;
-        txId = other.txId;
-        rxId = other.rxId;
-        options = other.options;
-    }
+    copyText(cellLine1, other.cellLine1, sizeof cellLine1);
+    cellLine1[8] = '\0';
+    copyText(cellLine2, other.cellLine2, sizeof cellLine2);
+    cellLine2[8] = '\0';
+    systemType = other.systemType;
+    systemNumber = other.systemNumber;
+    txId = other.txId;
+    rxId = other.rxId;
+    options = other.options;
     return *this;
 }
 

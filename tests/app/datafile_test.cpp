@@ -2,6 +2,7 @@
 // when it fails, and which files a load accepts.
 
 #include "app/datafile.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -59,26 +58,11 @@ bool sameRecords(const DataSet &a, const DataSet &b)
     return true;
 }
 
-std::string bytesOf(const fs::path &name)
-{
-    std::ifstream f(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void writeBytes(const fs::path &name, const std::string &bytes)
-{
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
 class DataFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("kv4720-datafile-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratchDir();
     }
     void TearDown() override { fs::remove_all(dir); }
 

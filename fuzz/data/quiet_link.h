@@ -1,0 +1,8 @@
+#ifndef FUZZ_DATA_QUIET_LINK_H
+#define FUZZ_DATA_QUIET_LINK_H
+
+// Makes the parser's failure paths silent for fuzzing: error texts and
+// direct screen texts go nowhere, and the key wait returns at once.
+void silenceReports();
+
+#endif

@@ -1,0 +1,469 @@
+// The application object on the headless device: start-up and shut-down,
+// the file commands and DataSaved, the configuration file, the radio
+// commands without a radio, Setup, printing, About, help and the event
+// filter. Each test runs in a scratch folder of its own.
+
+#define Uses_TEvent
+#define Uses_TKeys
+#define Uses_TProgram
+#include <tvision/tv.h>
+#include <tvision/headless.h>
+
+#include "app/datafile.h"
+#include "app/kv4720.h"
+#include "dialogs/prg_cmds.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = scratchDir();
+        oldDir = fs::current_path();
+        fs::current_path(dir);
+        // No test reaches a real serial port or printer.
+        for (int n = 1; n <= 4; ++n) {
+            std::string var = "KV4720_COM" + std::to_string(n);
+            ::setenv(var.c_str(), (dir / ("no-port-" + std::to_string(n))).c_str(), 1);
+        }
+        ::setenv("KV4720_PRINTER", (dir / "printer.out").c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        fs::current_path(oldDir);
+        fs::remove_all(dir);
+    }
+
+    // A default data file in place, so that the start shows no load error.
+    void haveDataFile(const std::string &bytes = defaultDataFile())
+    {
+        writeBytes("kv4720.dat", bytes);
+    }
+
+    void start() { app = std::make_unique<TMyApp>(); }
+
+    // A script step: the screen shows text (a message box, a dialog).
+    THeadless &expectOnScreen(const std::string &text)
+    {
+        return device.action([this, text] {
+            EXPECT_NE(std::string::npos, device.screenText().find(text))
+                << "expected on screen: " << text << "\n" << device.screenText();
+        });
+    }
+
+    void command(ushort cmd)
+    {
+        TEvent ev;
+        ev.what = evCommand;
+        ev.message.command = cmd;
+        ev.message.infoPtr = nullptr;
+        app->handleEvent(ev);
+        EXPECT_EQ(evNothing, ev.what) << "command " << cmd << " not handled";
+    }
+
+    THeadless device;
+    std::unique_ptr<TMyApp> app;
+    fs::path dir, oldDir;
+};
+
+TEST_F(AppTest, FirstStartInEmptyFolder)
+{
+    expectOnScreen("Unable to load file kv4720.dat.").key(kbEnter);
+    device.action([this] {
+        EXPECT_EQ(std::string::npos, device.screenText().find("Unable to load"));
+    });
+    device.key(kbAltX);
+    start();
+    EXPECT_EQ(1, app->Port);
+    EXPECT_STREQ("kv4720.dat", app->FileName);
+    EXPECT_TRUE(app->DataSaved);
+    EXPECT_TRUE(app->FeatureData == featureData());
+
+    app->run();
+    app.reset();
+    EXPECT_FALSE(device.ranDry());
+    EXPECT_EQ(defaultDataFile(), bytesOf("kv4720.dat"));
+    EXPECT_EQ("1\r\n", bytesOf("kv4720.cfg"));
+}
+
+TEST_F(AppTest, ConfigurationFileGivesPort)
+{
+    struct Case {
+        const char *content;  // nullptr: no file
+        int port;
+    };
+    const Case cases[] = {
+        {nullptr, 1}, {"3\r\n", 3}, {"  4\n", 4}, {"abc\r\n", 2}, {"", 2}, {"7\r\n", 7},
+    };
+    haveDataFile();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "(no file)");
+        fs::remove("kv4720.cfg");
+        if (c.content)
+            writeBytes("kv4720.cfg", c.content);
+        start();
+        EXPECT_EQ(c.port, app->Port);
+        app.reset();
+        EXPECT_EQ(std::to_string(c.port) + "\r\n", bytesOf("kv4720.cfg"));
+    }
+}
+
+TEST_F(AppTest, NewAsksOnlyAboutUnsavedData)
+{
+    struct Case {
+        const char *what;
+        Boolean saved;
+        std::vector<ushort> answer;  // keys typed into the question
+        bool reset;
+    };
+    const Case cases[] = {
+        {"saved data", True, {}, true},
+        {"Yes", False, {kbEnter}, true},
+        {"No", False, {kbTab, kbEnter}, false},
+        {"Esc", False, {kbEsc}, false},
+    };
+    haveDataFile();
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::strcpy(app->FileName, "other.dat");
+        std::strcpy(app->FeatureData.comments, "kept");
+        app->CallData[49].txId = 7;
+        app->DataSaved = c.saved;
+        if (!c.answer.empty()) {
+            expectOnScreen("Discard unsaved data?");
+            for (ushort k : c.answer)
+                device.key(k);
+        }
+        command(cmMyNew);
+        EXPECT_EQ(0, device.pending());
+        EXPECT_STREQ(c.reset ? "kv4720.dat" : "other.dat", app->FileName);
+        EXPECT_STREQ(c.reset ? "" : "kept", app->FeatureData.comments);
+        EXPECT_EQ(c.reset ? 0 : 7, app->CallData[49].txId);
+        EXPECT_EQ(c.reset ? True : c.saved, app->DataSaved);
+    }
+}
+
+TEST_F(AppTest, FailedLoadReportsThenOffersReset)
+{
+    // A missing file and the remains of a damaged one are refused alike;
+    // answering No keeps the data under the new name, now counted saved.
+    haveDataFile();
+    writeBytes("short.dat", defaultDataFile().substr(0, 88));
+    start();
+    for (const char *name : {"missing.dat", "short.dat"}) {
+        SCOPED_TRACE(name);
+        std::strcpy(app->FileName, name);
+        std::strcpy(app->FeatureData.comments, "kept");
+        app->DataSaved = False;
+        expectOnScreen(std::string("Unable to load file ") + name + ".").key(kbEnter);
+        expectOnScreen("Discard unsaved data?").key(kbTab).key(kbEnter);
+        command(cmLoadFile);
+        EXPECT_EQ(0, device.pending());
+        EXPECT_STREQ(name, app->FileName);
+        EXPECT_STREQ("kept", app->FeatureData.comments);
+        EXPECT_TRUE(app->DataSaved);
+    }
+}
+
+TEST_F(AppTest, SaveMarksDataSavedOnlyWhenTheFileIsWritten)
+{
+    haveDataFile();
+    fs::create_directory("folder.dat");
+    start();
+
+    std::strcpy(app->FileName, "folder.dat");
+    app->DataSaved = False;
+    expectOnScreen("Unable to save data to file folder.dat.").key(kbEnter);
+    command(cmMySave);
+    EXPECT_EQ(0, device.pending());
+    EXPECT_FALSE(app->DataSaved);
+
+    std::strcpy(app->FileName, "fleet.dat");
+    std::strcpy(app->FeatureData.comments, "fleet");
+    command(cmMySave);
+    EXPECT_TRUE(app->DataSaved);
+    featureData f;
+    systemData s[SystemCount];
+    callData c[CallCount];
+    ASSERT_TRUE(readDataSet("fleet.dat", f, s, c));
+    EXPECT_STREQ("fleet", f.comments);
+}
+
+TEST_F(AppTest, QuitWritesDefaultFileWhateverWasOpened)
+{
+    haveDataFile();
+    featureData f;
+    std::strcpy(f.comments, "opened");
+    systemData s[SystemCount];
+    callData c[CallCount];
+    ASSERT_TRUE(writeDataSet("other.dat", f, s, c));
+    const std::string opened = bytesOf("other.dat");
+
+    start();
+    std::strcpy(app->FileName, "other.dat");
+    command(cmLoadFile);
+    EXPECT_STREQ("opened", app->FeatureData.comments);
+    device.key(kbAltX);
+    app->run();
+    app.reset();
+    EXPECT_EQ(opened, bytesOf("kv4720.dat"));
+    EXPECT_EQ(opened, bytesOf("other.dat"));
+}
+
+TEST_F(AppTest, RadioCommandsWithoutRadio)
+{
+    // The port cannot be opened: the link's own message (if any), then the
+    // command's summary; the records stay as they were.
+    struct Case {
+        ushort cmd;
+        std::vector<const char *> boxes;
+    };
+    const Case cases[] = {
+        {cmMyWrite, {"Error of writeData()", "Verification error."}},
+        {cmMyLoad, {"Unable to load data from the radio."}},
+        {cmMyVerify, {"There are some difference."}},
+        {cmTestModeOn, {"Unable to access the radio."}},
+        {cmTestModeOff, {"Unable to access the radio."}},
+    };
+    haveDataFile();
+    start();
+    std::strcpy(app->FeatureData.comments, "kept");
+    app->SystemData[0].base = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cmd);
+        for (const char *text : c.boxes)
+            expectOnScreen(text).key(kbEnter);
+        command(c.cmd);
+        EXPECT_EQ(0, device.pending());
+        EXPECT_STREQ("kept", app->FeatureData.comments);
+        EXPECT_EQ(3, app->SystemData[0].base);
+    }
+}
+
+TEST_F(AppTest, LinkProgressAppearsOnRowTwelve)
+{
+    haveDataFile();
+    start();
+    device.action([this] {
+        EXPECT_NE(std::string::npos, device.rowText(11).find("Establish Link ... "));
+        EXPECT_EQ(24, int(device.rowText(11).find("Establish Link")));
+    });
+    device.key(kbEnter);
+    command(cmMyLoad);
+    EXPECT_EQ(0, device.pending());
+}
+
+TEST_F(AppTest, SetupShowsAndChangesPort)
+{
+    struct Case {
+        const char *what;
+        int port;
+        const char *marked;  // the marked item, nullptr: none
+        std::vector<ushort> keys;
+        int after;
+    };
+    const Case cases[] = {
+        {"COM3 to COM4", 3, "(\xE2\x80\xA2) Com3:", {kbDown, kbEnter}, 4},
+        {"Cancel", 3, "(\xE2\x80\xA2) Com3:", {kbDown, kbEsc}, 3},
+        {"port 7, OK", 7, nullptr, {kbEnter}, 7},
+    };
+    haveDataFile();
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        app->Port = short(c.port);
+        device.action([this, &c] {
+            std::string s = device.screenText();
+            EXPECT_NE(std::string::npos, s.find("Setup"));
+            EXPECT_NE(std::string::npos, s.find("Serial Port"));
+            if (c.marked)
+                EXPECT_NE(std::string::npos, s.find(c.marked)) << s;
+            else
+                EXPECT_EQ(std::string::npos, s.find("(\xE2\x80\xA2)")) << s;
+            // Only F1 in the Setup dialog's help contexts.
+            EXPECT_NE(std::string::npos, device.rowText(24).find("F1 Help"));
+            EXPECT_EQ(std::string::npos, device.rowText(24).find("F10"));
+        });
+        for (ushort k : c.keys)
+            device.key(k);
+        command(cmSetupDialog);
+        EXPECT_EQ(0, device.pending());
+        EXPECT_EQ(c.after, app->Port);
+    }
+}
+
+TEST_F(AppTest, PrintAndPageEjectReachThePrinter)
+{
+    haveDataFile();
+    start();
+    callData &call = app->CallData[0];
+    std::strcpy(call.cellLine1, "FIRE");
+    std::strcpy(call.cellLine2, "DISPATCH");
+    call.systemNumber = 3;
+    call.txId = 12;
+    call.rxId = 13;
+    call.systemType = 1;
+    call.options = 2;
+    command(cmPrint);
+    device.key(kbAltN).key(kbAltX);
+    app->run();
+    EXPECT_EQ(std::string("Radio Features\r\n"
+                          "\r\n"
+                          "Comments:  \r\n"
+                          "Drop Out Delay:  4 seconds\r\n"
+                          "Adaptive Scan Queue Size:  4\r\n"
+                          "Features: \r\n"
+                          "\r\n"
+                          "\r\n"
+                          "Call  1: [FIRE    ]  System #: 3  Tx ID: 12  Rx ID: 13\r\n"
+                          "         [DISPATCH]  \r\n"
+                          "System Type:  RIC\r\n"
+                          "Options: Queing \r\n"
+                          "\f"
+                          "\x1B" "E"),
+              bytesOf("printer.out"));
+}
+
+TEST_F(AppTest, PrinterThatCannotBeOpened)
+{
+    haveDataFile();
+    ::setenv("KV4720_PRINTER", (dir / "missing" / "printer.out").c_str(), 1);
+    start();
+    expectOnScreen("Unable to access the printer.").key(kbEnter);
+    command(cmPrint);
+    EXPECT_EQ(0, device.pending());
+    command(cmMyEject);  // silent, whatever happens
+    EXPECT_EQ(0, device.pending());
+}
+
+TEST_F(AppTest, AboutBox)
+{
+    haveDataFile();
+    start();
+    device.key(kbAltA);
+    device.action([this] {
+        std::string s = device.screenText();
+        EXPECT_NE(std::string::npos, s.find("About"));
+        EXPECT_NE(std::string::npos, s.find("LTR KV4720 Programmer"));
+        EXPECT_NE(std::string::npos, s.find("Version 1.04 Mar 30 1995"));
+    });
+    device.key(kbEnter);
+    device.action([this] {
+        EXPECT_EQ(std::string::npos, device.screenText().find("LTR KV4720 Programmer"));
+    });
+    device.key(kbAltX);
+    app->run();
+    EXPECT_FALSE(device.ranDry());
+}
+
+TEST_F(AppTest, MenuBarAndStatusLine)
+{
+    haveDataFile();
+    start();
+    device.action([this] {
+        std::string top = device.rowText(0);
+        for (const char *title : {"\xE2\x89\xA1", "File", "Edit", "Program"})
+            EXPECT_NE(std::string::npos, top.find(title)) << top;
+        std::string bottom = device.rowText(24);
+        EXPECT_NE(std::string::npos, bottom.find("F1 Help"));
+        EXPECT_NE(std::string::npos, bottom.find("F10 Menu"));
+    });
+    device.key(kbAltX);
+    app->run();
+    EXPECT_FALSE(device.ranDry());
+}
+
+TEST_F(AppTest, RightClickIsIgnored)
+{
+    haveDataFile();
+    start();
+    // "File" stands on the menu bar after the system menu's sign.
+    const int fileX = 6;
+    device.press(fileX, 0, mbRightButton).release(fileX, 0);
+    device.action([this] {
+        EXPECT_EQ(std::string::npos, device.screenText().find("Save As"));
+    });
+    device.click(fileX, 0);
+    expectOnScreen("Save As").key(kbEsc).key(kbEsc).key(kbAltX);
+    app->run();
+    EXPECT_FALSE(device.ranDry());
+}
+
+TEST_F(AppTest, EditorOkMarksDataUnsavedEvenWithoutChange)
+{
+    struct Case {
+        ushort hotKey;
+        const char *title;
+        ushort endKey;  // Alt+K presses OK, Esc cancels
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {kbAltG, "Radio Features", kbAltK, true},
+        {kbAltG, "Radio Features", kbEsc, false},
+        {kbAltS, "System 1", kbAltK, true},
+        {kbAltS, "System 1", kbEsc, false},
+        {kbAltC, "Call 1", kbAltK, true},
+        {kbAltC, "Call 1", kbEsc, false},
+    };
+    haveDataFile();
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        app->DataSaved = True;
+        device.key(c.hotKey);
+        expectOnScreen(c.title).key(c.endKey);
+        device.action([this, &c] {
+            EXPECT_EQ(std::string::npos, device.screenText().find(c.title));
+        });
+        device.key(kbAltX);
+        app->run();
+        EXPECT_FALSE(device.ranDry());
+        EXPECT_EQ(c.unsaved, !app->DataSaved);
+    }
+}
+
+TEST_F(AppTest, HelpWithoutHelpFile)
+{
+    haveDataFile();
+    start();
+    device.key(kbF1);
+    expectOnScreen("Could not open help file").key(kbEnter).key(kbAltX);
+    app->run();
+    EXPECT_FALSE(device.ranDry());
+}
+
+TEST_F(AppTest, EndOfProgramInsideDialogStillSaves)
+{
+    // A hang-up or termination signal ends every modal loop; the data in
+    // memory are then saved as at Quit.
+    haveDataFile();
+    start();
+    std::strcpy(app->FeatureData.comments, "unsaved work");
+    app->DataSaved = False;
+    device.key(kbAltA).terminate();
+    app->run();
+    app.reset();
+    featureData f;
+    systemData s[SystemCount];
+    callData c[CallCount];
+    ASSERT_TRUE(readDataSet("kv4720.dat", f, s, c));
+    EXPECT_STREQ("unsaved work", f.comments);
+}
+
+}  // namespace

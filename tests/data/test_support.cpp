@@ -1,0 +1,86 @@
+#include "test_support.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <unistd.h>
+
+#include "image/report.h"
+#include "link/radio_io.h"
+
+fakeLink &theLink()
+{
+    static fakeLink link;
+    return link;
+}
+
+std::vector<std::string> &reportedErrors()
+{
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+int writeData(std::istream &is, int)
+{
+    fakeLink &link = theLink();
+    ++link.writeCalls;
+    link.sent.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
+    if (link.writeResult == 0)
+        link.dump = link.sent.substr(link.sent.find('\n') + 1);
+    return link.writeResult;
+}
+
+Boolean readData(std::ostream &os, int)
+{
+    fakeLink &link = theLink();
+    ++link.readCalls;
+    if (link.readResult != 0)
+        return Boolean(link.readResult);
+    std::string dump = link.dump;
+    if (link.tamper)
+        link.tamper(dump);
+    os << dump;
+    return False;
+}
+
+namespace {
+void recordError(const char *text) { reportedErrors().push_back(text); }
+}  // namespace
+
+void transferTest::SetUp()
+{
+    theLink() = fakeLink();
+    reportedErrors().clear();
+    setErrorReporter(recordError);
+    platform::setConsole(&screen);
+
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    previousDir = here;
+    char pattern[] = "/tmp/kv4720-data-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    scratch = pattern;
+    ASSERT_EQ(chdir(scratch.c_str()), 0);
+}
+
+void transferTest::TearDown()
+{
+    platform::setConsole(nullptr);
+    setErrorReporter(nullptr);
+    ASSERT_EQ(chdir(previousDir.c_str()), 0);
+    for (const char *name : {"write.hex", "read.hex", "out.bin"})
+        std::remove((scratch + "/" + name).c_str());
+    rmdir(scratch.c_str());
+}
+
+std::string transferTest::fileText(const char *name)
+{
+    std::ifstream file(name, std::ios_base::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,53 @@
+#ifndef TESTS_TVTERM_VIRTUAL_TERMINAL_H
+#define TESTS_TVTERM_VIRTUAL_TERMINAL_H
+
+// A small, strict model of an ANSI terminal for checking the screen
+// encoder: it applies the sequences the encoder sends and reports as a test
+// failure anything it does not know, and anything whose effect differs
+// between real terminals (writing or moving relative to the cursor while a
+// wrap at the last column is pending, writing off the screen).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct VtStyle {
+    int fg = -1, bg = -1;  // ANSI colour 0-15, -1 default
+    bool bold = false, blink = false, underline = false, reverse = false;
+    bool operator==(const VtStyle &o) const {
+        return fg == o.fg && bg == o.bg && bold == o.bold && blink == o.blink &&
+               underline == o.underline && reverse == o.reverse;
+    }
+};
+
+struct VtCell {
+    uint32_t cp = ' ';
+    VtStyle style;
+};
+
+class VirtualTerminal {
+public:
+    VirtualTerminal(int cols, int rows);
+    void apply(const std::string &bytes);
+
+    const VtCell &at(int x, int y) const { return cells[y * cols + x]; }
+    int cursorX() const { return x; }
+    int cursorY() const { return y; }
+    bool cursorVisible() const { return visible; }
+    int cursorShape() const { return shape; }  // the last DECSCUSR number
+
+private:
+    void csi(const std::string &params, char final);
+    void sgr(const std::string &params);
+    void put(uint32_t cp);
+
+    int cols, rows;
+    std::vector<VtCell> cells;
+    int x = 0, y = 0;
+    bool wrapPending = false;
+    VtStyle style;
+    bool visible = true;
+    int shape = 0;
+};
+
+#endif
