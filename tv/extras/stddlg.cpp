@@ -200,10 +200,6 @@ void TFileList::getText(char *dest, short item, short maxLen) {
     dest[n] = 0;
 }
 
-void TFileList::newList(TFileCollection *aList) {
-    TSortedListBox::newList(aList);
-}
-
 void *TFileList::getKey(const char *s) {
     const Boolean dirs = Boolean((shiftState & (kbLeftShift | kbRightShift)) != 0 || s[0] == '.');
     fillRecord(searchKey, s, dirs, 0, 0);

@@ -75,14 +75,13 @@ public:
     void focusItem(short item) override;
     void selectItem(short item) override;
     void getText(char *dest, short item, short maxLen) override;
-    void newList(TFileCollection *aList);
     // Lists dir (ending in '/') for wildCard. A directory that cannot be
     // read gives a list of ".." alone (or nothing at the root).
     void readDirectory(const char *dir, const char *wildCard);
     ushort dataSize() override;
     void getData(void *rec) override;
     void setData(void *rec) override;
-    TFileCollection *list() { return (TFileCollection *)items; }
+    TFileCollection *list() { return static_cast<TFileCollection *>(items); }
 
     // The directory listed last, ending in '/'.
     char directory[MAXPATH];
