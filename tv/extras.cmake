@@ -1,7 +1,9 @@
 # Sources of the file dialog, help and object streams: target_sources(kv_tv PRIVATE ...).
 target_sources(kv_tv PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/extras/helpbase.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/extras/lists.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/extras/lists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/extras/stddlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/extras/help.cpp)
 
 # The help compiler.
 add_executable(tvhc ${CMAKE_CURRENT_LIST_DIR}/tools/tvhc.cpp)

@@ -565,7 +565,7 @@ void TListBox::getText(char *dest, short item, short maxLen) {
     }
 }
 
-void TListBox::newList(TCollection *aList) {
+void TListBox::newList(TNSCollection *aList) {
     if (items && items != aList)
         TObject::destroy(items);
     items = aList;
@@ -586,8 +586,8 @@ TSortedListBox::TSortedListBox(const TRect &bounds, ushort aNumCols, TScrollBar 
     setCursor(1, 0);
 }
 
-void TSortedListBox::newList(TSortedCollection *aList) {
-    TListBox::newList((TCollection *)aList);
+void TSortedListBox::newList(TNSCollection *aList) {
+    TListBox::newList(aList);
     searchPos = -1;
     searchText[0] = 0;
 }

@@ -192,8 +192,10 @@ void Compiler::startTopic(const std::string &names, int line) {
     topics.emplace_back();
     std::istringstream list(names);
     std::string item;
+    bool named = false;
     while (std::getline(list, item, ',')) {
         item = trim(item);
+        named = named || !item.empty();
         std::string name = item;
         long v = -1;
         size_t eq = item.find('=');
@@ -229,7 +231,7 @@ void Compiler::startTopic(const std::string &names, int line) {
         }
         topics.back().contexts.push_back(v);
     }
-    if (topics.back().contexts.empty())
+    if (!named)
         error(file, line, "topic without a context");
 }
 

@@ -7,5 +7,7 @@
 
 #include <tvision/lists.h>
 #include <tvision/helpbase.h>
+#include <tvision/stddlg.h>
+#include <tvision/help.h>
 
 #endif

@@ -122,6 +122,8 @@ public:
     void putTopic(THelpTopic *topic);
     // Writes index and header; False when the stream failed.
     Boolean finish();
+    // True when the file opened and passed its checks.
+    Boolean good() const { return Boolean(status == hfOK); }
 
     fpstream *stream;
     THelpIndex *index;

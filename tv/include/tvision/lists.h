@@ -114,6 +114,7 @@ public:
 };
 
 // A list viewer over a collection of strings (which it owns once given).
+// Any collection serves, sorted or not.
 class TListBox : public TListViewer {
 public:
     TListBox(const TRect &bounds, ushort aNumCols, TScrollBar *aScrollBar);
@@ -122,17 +123,17 @@ public:
     ushort dataSize() override;
     void getData(void *rec) override;
     void getText(char *dest, short item, short maxLen) override;
-    virtual void newList(TCollection *aList);
+    virtual void newList(TNSCollection *aList);
     void setData(void *rec) override;
-    TCollection *list() { return items; }
+    TNSCollection *list() { return items; }
 
 protected:
-    TCollection *items;
+    TNSCollection *items;
 };
 
 // The data record of a list box.
 struct TListBoxRec {
-    TCollection *items;
+    TNSCollection *items;
     ushort selection;
 };
 
@@ -143,8 +144,9 @@ public:
     TSortedListBox(const TRect &bounds, ushort aNumCols, TScrollBar *aScrollBar);
 
     void handleEvent(TEvent &event) override;
-    void newList(TSortedCollection *aList);
-    TSortedCollection *list() { return (TSortedCollection *)items; }
+    // Takes a sorted collection; forgets what was typed.
+    void newList(TNSCollection *aList) override;
+    TSortedCollection *list() { return static_cast<TSortedCollection *>(items); }
 
 protected:
     // The search key for the typed prefix, as the collection's keyOf gives.
