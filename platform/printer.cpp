@@ -1,0 +1,102 @@
+#include "platform/printer.h"
+
+#include "platform/spawn.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+Printer::Printer() : buf(*this), out(&buf) {}
+
+Printer::~Printer() { close(); }
+
+bool Printer::open() {
+    if (fd >= 0)
+        return true;
+    failed = false;
+    const char *target = std::getenv("KV4720_PRINTER");
+    if (target && *target) {
+        if (target[0] == '|') {
+            const char *argv[] = {"/bin/sh", "-c", target + 1, nullptr};
+            child = spawn(argv, &fd);
+        } else {
+            fd = ::open(target, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
+        }
+    } else if (onPath("lp")) {
+        const char *argv[] = {"lp", "-s", nullptr};
+        child = spawn(argv, &fd);
+    }
+    return fd >= 0;
+}
+
+// A printer command that stops reading must not kill the program with
+// SIGPIPE: the signal is held back while writing and a pending one dropped.
+bool Printer::writeAll(const char *data, size_t len) {
+    if (fd < 0 || failed)
+        return false;
+    sigset_t pipeSet, old;
+    sigemptyset(&pipeSet);
+    sigaddset(&pipeSet, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
+    while (len > 0) {
+        ssize_t n = ::write(fd, data, len);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failed = true;
+            break;
+        }
+        data += n;
+        len -= static_cast<size_t>(n);
+    }
+    if (failed) {
+        timespec zero{0, 0};
+        sigtimedwait(&pipeSet, nullptr, &zero);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return !failed;
+}
+
+Printer::Buf::int_type Printer::Buf::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    char ch = traits_type::to_char_type(c);
+    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize Printer::Buf::xsputn(const char *s, std::streamsize n) {
+    std::streamsize from = 0;
+    for (std::streamsize i = 0; i < n; ++i) {
+        if (s[i] != '\n')
+            continue;
+        if (!owner.writeAll(s + from, static_cast<size_t>(i - from)) || !owner.writeAll("\r\n", 2))
+            return 0;
+        from = i + 1;
+    }
+    if (!owner.writeAll(s + from, static_cast<size_t>(n - from)))
+        return 0;
+    return n;
+}
+
+int Printer::close() {
+    if (fd < 0)
+        return -1;
+    int result = failed ? 1 : 0;
+    if (::close(fd) != 0)
+        result = 1;
+    fd = -1;
+    if (child > 0) {
+        if (waitChild(child) != 0)
+            result = 1;
+        child = -1;
+    }
+    out.clear();
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#ifndef PLATFORM_PRINTER_H
+#define PLATFORM_PRINTER_H
+
+// The printer, opened for one report or control sequence and closed again.
+//
+// Where the output goes: $KV4720_PRINTER when set, either a file path
+// (appended to) or "|command" (a pipe into the command, run by /bin/sh);
+// otherwise a pipe into `lp` when it is on PATH; otherwise there is no
+// printer and open fails. Every '\n' written reaches the printer as CR LF,
+// as a text-mode printer file does; other bytes pass unchanged.
+
+#include <ostream>
+#include <streambuf>
+#include <sys/types.h>
+
+namespace platform {
+
+class Printer {
+public:
+    Printer();
+    Printer(const Printer &) = delete;
+    Printer &operator=(const Printer &) = delete;
+    ~Printer();
+
+    // False when no printer can be reached.
+    bool open();
+    bool isOpen() const { return fd >= 0; }
+    // The report stream; writes are dropped while the printer is not open.
+    std::ostream &stream() { return out; }
+    // Flushes and closes; waits for a printer command to finish. Returns 0
+    // when everything written was delivered (and the command succeeded).
+    int close();
+
+private:
+    class Buf : public std::streambuf {
+    public:
+        explicit Buf(Printer &p) : owner(p) {}
+    protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char *s, std::streamsize n) override;
+    private:
+        Printer &owner;
+    };
+    bool writeAll(const char *data, size_t len);
+
+    int fd = -1;
+    pid_t child = -1;
+    bool failed = false;
+    Buf buf;
+    std::ostream out;
+};
+
+}  // namespace platform
+
+#endif

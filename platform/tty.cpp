@@ -1,0 +1,253 @@
+#include "platform/tty.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// The settings the link needs: raw, 8 data bits, no parity, one stop bit,
+// receiver on, modem status ignored, no hardware or software flow control,
+// lines left as they are on close, reads that wait for one byte (so that
+// with O_NONBLOCK "nothing yet" is EAGAIN and a read of 0 is a hang-up).
+void makeLineSettings(termios &t) {
+    cfmakeraw(&t);
+    t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+    t.c_cflag |= CS8 | CREAD | CLOCAL;
+    t.c_iflag &= ~(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
+}
+
+// tcsetattr succeeds when any one change took, so the settings are read
+// back and every one the link depends on is checked.
+bool settingsTook(const termios &want, const termios &got) {
+    const tcflag_t cmask = CSIZE | PARENB | CSTOPB | CRTSCTS | CREAD | CLOCAL | HUPCL;
+    const tcflag_t imask = IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP;
+    return (want.c_cflag & cmask) == (got.c_cflag & cmask) &&
+           (want.c_iflag & imask) == (got.c_iflag & imask) &&
+           (want.c_lflag & (ICANON | ECHO | ISIG)) == (got.c_lflag & (ICANON | ECHO | ISIG)) &&
+           (want.c_oflag & OPOST) == (got.c_oflag & OPOST) &&
+           got.c_cc[VMIN] == 1 && got.c_cc[VTIME] == 0 &&
+           cfgetispeed(&got) == B9600 && cfgetospeed(&got) == B9600;
+}
+
+bool unsupported(int e) { return e == ENOTTY || e == EINVAL || e == EOPNOTSUPP; }
+
+}  // namespace
+
+int Tty::fail() {
+    int e = errno;
+    close();
+    errno = e;
+    return TtyErrFail;
+}
+
+int Tty::open(const char *path) {
+    if (fd >= 0)
+        return TtyErrArg;
+    hangup = false;
+    hupSeen = false;
+    fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return TtyErrFail;
+    if (!isatty(fd)) {
+        errno = ENOTTY;
+        return fail();
+    }
+    // The lock keeps out every other program that locks (root ignores
+    // TIOCEXCL); TIOCEXCL keeps out those that do not.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            errno = EBUSY;
+        return fail();
+    }
+    if (ioctl(fd, TIOCEXCL) != 0 && !unsupported(errno))
+        return fail();
+    termios want;
+    if (tcgetattr(fd, &want) != 0)
+        return fail();
+    makeLineSettings(want);
+    if (tcsetattr(fd, TCSANOW, &want) != 0)
+        return fail();
+    termios got;
+    if (tcgetattr(fd, &got) != 0)
+        return fail();
+    if (!settingsTook(want, got)) {
+        errno = EINVAL;
+        return fail();
+    }
+    return 0;
+}
+
+void Tty::close() {
+    if (fd < 0)
+        return;
+    // The exclusive mark belongs to the tty, not to this descriptor: clear
+    // it, or a tty kept alive by someone else refuses the next open.
+    ioctl(fd, TIOCNXCL);
+    flock(fd, LOCK_UN);
+    ::close(fd);
+    fd = -1;
+}
+
+void Tty::markHungUp() { hangup = true; }
+
+int Tty::read(uint8_t *buf, size_t len) {
+    if (fd < 0)
+        return TtyErrArg;
+    if (hangup)
+        return 0;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, len);
+        if (n > 0)
+            return static_cast<int>(n);
+        if (n == 0) {
+            markHungUp();
+            return 0;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // Poll said "hung up" and there is nothing left to read.
+            if (hupSeen)
+                markHungUp();
+            return 0;
+        }
+        if (errno == EIO || errno == ENXIO)
+            markHungUp();
+        return TtyErrFail;
+    }
+}
+
+int Tty::write(const uint8_t *buf, size_t len) {
+    if (fd < 0)
+        return TtyErrArg;
+    if (hangup)
+        return static_cast<int>(len);  // a dead line swallows what is sent
+    for (;;) {
+        ssize_t n = ::write(fd, buf, len);
+        if (n >= 0)
+            return static_cast<int>(n);
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        if (errno == EIO || errno == ENXIO || errno == EPIPE) {
+            markHungUp();
+            return static_cast<int>(len);
+        }
+        return TtyErrFail;
+    }
+}
+
+int Tty::outputQueued() {
+    if (fd < 0)
+        return TtyErrArg;
+    int n = 0;
+    if (hangup || ioctl(fd, TIOCOUTQ, &n) != 0)
+        return 0;
+    return n;
+}
+
+int Tty::modemLines() {
+    if (fd < 0)
+        return TtyErrArg;
+    int m = 0;
+    if (ioctl(fd, TIOCMGET, &m) != 0)
+        return unsupported(errno) ? TtyErrSupp : TtyErrFail;
+    return ((m & TIOCM_DTR) ? TtyDTR : 0) | ((m & TIOCM_RTS) ? TtyRTS : 0) |
+           ((m & TIOCM_CTS) ? TtyCTS : 0) | ((m & TIOCM_DSR) ? TtyDSR : 0) |
+           ((m & TIOCM_RI) ? TtyRI : 0) | ((m & TIOCM_CD) ? TtyDCD : 0);
+}
+
+int Tty::setModemLines(int bits) {
+    if (fd < 0)
+        return TtyErrArg;
+    int m = 0;
+    if (ioctl(fd, TIOCMGET, &m) != 0)
+        return unsupported(errno) ? TtyErrSupp : TtyErrFail;
+    m &= ~(TIOCM_DTR | TIOCM_RTS);
+    m |= ((bits & TtyDTR) ? TIOCM_DTR : 0) | ((bits & TtyRTS) ? TIOCM_RTS : 0);
+    if (ioctl(fd, TIOCMSET, &m) != 0)
+        return unsupported(errno) ? TtyErrSupp : TtyErrFail;
+    return 0;
+}
+
+int Tty::setBreak(bool on) {
+    if (fd < 0)
+        return TtyErrArg;
+    if (ioctl(fd, on ? TIOCSBRK : TIOCCBRK) != 0)
+        return unsupported(errno) ? TtyErrSupp : TtyErrFail;
+    return 0;
+}
+
+int Tty::setSpeed(long rate) {
+    if (fd < 0)
+        return TtyErrArg;
+    static const struct {
+        long rate;
+        speed_t code;
+    } speeds[] = {{300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},
+                  {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400},
+                  {57600, B57600}, {115200, B115200}};
+    for (const auto &s : speeds) {
+        if (s.rate != rate)
+            continue;
+        termios t;
+        if (tcgetattr(fd, &t) != 0)
+            return TtyErrFail;
+        cfsetispeed(&t, s.code);
+        cfsetospeed(&t, s.code);
+        if (tcsetattr(fd, TCSANOW, &t) != 0)
+            return TtyErrFail;
+        return 0;
+    }
+    return TtyErrSupp;
+}
+
+int Tty::waitReady(bool wantRead, bool wantWrite, long long timeoutNs) {
+    if (timeoutNs < 0)
+        timeoutNs = 0;
+    timespec ts{static_cast<time_t>(timeoutNs / 1000000000), static_cast<long>(timeoutNs % 1000000000)};
+    if (fd < 0 || hangup || (!wantRead && !wantWrite)) {
+        // Nothing to watch: only the time passes.
+        while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+        }
+        return 0;
+    }
+    pollfd p{fd, static_cast<short>((wantRead ? POLLIN : 0) | (wantWrite ? POLLOUT : 0)), 0};
+    int r = ppoll(&p, 1, &ts, nullptr);
+    if (r <= 0)
+        return 0;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        // Bytes that arrived before the hang-up are still worth reading.
+        hupSeen = true;
+        if (!(p.revents & POLLIN))
+            markHungUp();
+        return (p.revents & POLLIN) ? 1 : 0;
+    }
+    return ((p.revents & POLLIN) ? 1 : 0) | ((p.revents & POLLOUT) ? 2 : 0);
+}
+
+const char *comDevicePath(int n, char *buf, size_t len) {
+    char name[16];
+    std::snprintf(name, sizeof name, "KV4720_COM%d", n);
+    const char *env = std::getenv(name);
+    if (env && *env)
+        return env;
+    std::snprintf(buf, len, "/dev/ttyS%d", n - 1);
+    return buf;
+}
+
+}  // namespace platform

@@ -1,0 +1,308 @@
+#include "serial/portdef.h"
+
+#include <cstdio>
+#include <new>
+
+#include "platform/console.h"
+#include "platform/tick.h"
+#include "serial/ports.h"
+
+portDef port1(1, 0x3F8);
+portDef port2(2, 0x2F8);
+portDef port3(3, 0x3E8);
+portDef port4(4, 0x2E8);
+
+namespace {
+const unsigned char XON = 0x11;
+const unsigned char XOFF = 0x13;
+}  // namespace
+
+portDef::portDef(int aPortNumber, int aPortBase)
+    : tx_buf(nullptr), rx_buf(nullptr), portNumber(aPortNumber), used(False) {
+    init(aPortBase);
+}
+
+portDef::~portDef() { close(); }
+
+void portDef::init(int aPortBase) {
+    portBase = aPortBase;
+    tx_get = tx_put = rx_get = rx_put = 0;
+    lsr_image = lsrTHRE | lsrTEMT;
+    msr_image = 0;
+    mcr_image = 0;
+    lcr_image = lcrWLS1 | lcrWLS0;
+    // A new port starts with hardware flow control on, sending allowed
+    // only while CTS is seen.
+    cts_enabled = 1;
+    cts_image = msr_image & msrCTS;
+    xoff_enabled = 0;
+    ring_count = 0;
+}
+
+Boolean portDef::init_com(long, int, int, int) {
+    if (used)
+        return True;
+    used = True;
+    tx_buf = new (std::nothrow) unsigned char[TX_BUF_SIZE];
+    rx_buf = new (std::nothrow) unsigned char[RX_BUF_SIZE];
+    char defaultPath[32];
+    if (!tx_buf || !rx_buf ||
+        tty.open(platform::comDevicePath(portNumber, defaultPath, sizeof defaultPath)) != 0) {
+        delete[] tx_buf;
+        delete[] rx_buf;
+        tx_buf = rx_buf = nullptr;
+        used = False;
+        return True;
+    }
+    tx_get = tx_put = rx_get = rx_put = 0;
+    lastPollEmpty = false;
+    lcr_image = lcrWLS1 | lcrWLS0;
+    // The OS raises DTR and RTS on open; the lines keep the state the
+    // program last gave them instead, as a UART's control register does.
+    setMCR(mcr_image);
+    refreshModemStatus();
+    return False;
+}
+
+Boolean portDef::close() {
+    if (!used)
+        return True;
+    used = False;
+    tty.close();
+    delete[] tx_buf;
+    delete[] rx_buf;
+    tx_buf = rx_buf = nullptr;
+    tx_get = tx_put = rx_get = rx_put = 0;
+    return False;
+}
+
+void portDef::indicatorLine(int row, int col) {
+    indicators = true;
+    indicatorRow = row;
+    indicatorCol = col;
+}
+
+int portDef::put(unsigned char aChar) {
+    if (!tx_buf || tx_buf_free() == 0)
+        return -1;
+    tx_buf[tx_put] = aChar;
+    tx_put = (tx_put + 1) % TX_BUF_SIZE;
+    return aChar;
+}
+
+int portDef::put(const char *aStr, int aCount) {
+    if (!tx_buf || tx_buf_free() < static_cast<unsigned>(aCount))
+        return -1;
+    for (int i = 0; i < aCount; ++i) {
+        tx_buf[tx_put] = static_cast<unsigned char>(aStr[i]);
+        tx_put = (tx_put + 1) % TX_BUF_SIZE;
+    }
+    return 0;
+}
+
+int portDef::get() {
+    if (!rx_buf || rx_count() == 0)
+        return -1;
+    unsigned char c = rx_buf[rx_get];
+    rx_get = (rx_get + 1) % RX_BUF_SIZE;
+    return c;
+}
+
+int portDef::peek() {
+    if (!rx_buf || rx_count() == 0)
+        return -1;
+    return rx_buf[rx_get];
+}
+
+unsigned portDef::tx_count() {
+    unsigned queued = txRingCount();
+    if (used) {
+        int kernel = tty.outputQueued();
+        if (kernel > 0)
+            queued += static_cast<unsigned>(kernel);
+    }
+    return queued;
+}
+
+void portDef::kick_tx() { sendQueued(); }
+
+void portDef::put_rx(unsigned char aChar) {
+    rx_buf[rx_put] = aChar;
+    rx_put = (rx_put + 1) % RX_BUF_SIZE;
+}
+
+unsigned char portDef::get_tx() {
+    unsigned char c = tx_buf[tx_get];
+    tx_get = (tx_get + 1) % TX_BUF_SIZE;
+    return c;
+}
+
+// Sends from the transmit ring in contiguous runs for as long as the
+// device takes them and sending is allowed.
+void portDef::sendQueued() {
+    if (!used)
+        return;
+    bool sent = false;
+    while (cts_image && txRingCount() > 0) {
+        unsigned end = tx_put >= tx_get ? tx_put : TX_BUF_SIZE;
+        int n = tty.write(tx_buf + tx_get, end - tx_get);
+        if (n <= 0)
+            break;
+        stat_tbe = tx_buf[(tx_get + static_cast<unsigned>(n) - 1) % TX_BUF_SIZE];
+        tx_get = (tx_get + static_cast<unsigned>(n)) % TX_BUF_SIZE;
+        sent = true;
+    }
+    if (sent && indicators) {
+        ++stat_int;
+        showIndicators();
+    }
+}
+
+void portDef::interrupt_handler() {
+    if (!used)
+        return;
+    bool received = false;
+    uint8_t chunk[512];
+    while (rx_buf_free() > 0) {
+        size_t room = rx_buf_free() < sizeof chunk ? rx_buf_free() : sizeof chunk;
+        int n = tty.read(chunk, room);
+        if (n <= 0)
+            break;
+        for (int i = 0; i < n; ++i) {
+            unsigned char c = chunk[i];
+            put_rx(c);
+            stat_rca = c;
+            if (xoff_enabled) {
+                if (c == XOFF)
+                    cts_image = 0;
+                else if (c == XON)
+                    cts_image = 0xFF;
+            }
+        }
+        received = true;
+    }
+    if (received && indicators) {
+        ++stat_int;
+        showIndicators();
+    }
+    sendQueued();
+}
+
+void portDef::idle() {
+    if (!used) {
+        platform::sleepUntilNextTick();
+        return;
+    }
+    // A full receive ring leaves input with the device; watching for it
+    // then would wake at once, every time.
+    bool wantRead = rx_buf_free() > 0;
+    bool wantWrite = cts_image && txRingCount() > 0;
+    int ready = tty.waitReady(wantRead, wantWrite, platform::tickSource().nsToNextTick());
+    // A wake-up by the clock stands in for the modem-status interrupt.
+    if (ready == 0)
+        refreshModemStatus();
+    interrupt_handler();
+}
+
+bool portDef::poll() {
+    interrupt_handler();
+    if (rx_count() != 0) {
+        lastPollEmpty = false;
+        return true;
+    }
+    const uint16_t now = platform::tickCount();
+    if (!lastPollEmpty || now != lastEmptyTick) {
+        lastPollEmpty = true;
+        lastEmptyTick = now;
+        return false;
+    }
+    idle();
+    if (rx_count() != 0) {
+        lastPollEmpty = false;
+        return true;
+    }
+    // Woken by the clock: the caller looks at its timer once before the
+    // next poll may sleep again.
+    lastEmptyTick = platform::tickCount();
+    lastPollEmpty = lastEmptyTick == now;
+    return false;
+}
+
+void portDef::refreshModemStatus() {
+    int lines = used ? tty.modemLines() : platform::TtyErrArg;
+    if (lines < 0)
+        return;
+    unsigned char old = msr_image;
+    unsigned char now = static_cast<unsigned char>(lines & (msrCTS | msrDSR | msrRI | msrDCD));
+    // A ring pulse counts when the indicator falls.
+    if ((old & msrRI) && !(now & msrRI))
+        ++ring_count;
+    msr_image = now;
+    if (cts_enabled) {
+        cts_image = msr_image & msrCTS;
+        if (cts_image)
+            sendQueued();
+    }
+}
+
+void portDef::setMCR(unsigned char value) {
+    mcr_image = value;
+    if (used)
+        tty.setModemLines(((value & mcrDTR) ? platform::TtyDTR : 0) |
+                          ((value & mcrRTS) ? platform::TtyRTS : 0));
+}
+
+void portDef::setLCR(unsigned char value) {
+    if (used && ((value ^ lcr_image) & lcrBRK))
+        tty.setBreak((value & lcrBRK) != 0);
+    lcr_image = value;
+}
+
+int portDef::ringCount() {
+    int n = ring_count;
+    ring_count = 0;
+    return n;
+}
+
+void portDef::enableEIA() {
+    cts_enabled = 1;
+    xoff_enabled = 0;
+    cts_image = msr_image & msrCTS;
+}
+
+void portDef::disableEIA() {
+    cts_enabled = 0;
+    cts_image = msrCTS;
+}
+
+void portDef::enableXOFF() {
+    cts_enabled = 0;
+    xoff_enabled = 1;
+    cts_image = 0xFF;
+}
+
+void portDef::disableXOFF() {
+    xoff_enabled = 0;
+    cts_image = msr_image & msrCTS;
+}
+
+void portDef::setRate(long aRate) {
+    while (used && tx_count() != 0 && User_break == 0)
+        idle();
+    if (used)
+        tty.setSpeed(aRate);
+}
+
+void portDef::showIndicators() {
+    char cells[8];
+    const unsigned char shown[7] = {stat_int, stat_tbe, stat_rca, ' ', ' ', ' ', ' '};
+    for (int i = 0; i < 7; ++i) {
+        unsigned char c = shown[i];
+        if (i == 0)
+            c = static_cast<unsigned char>("|/-\\"[c % 4]);
+        cells[i] = (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '.';
+    }
+    cells[7] = '\0';
+    platform::console().gotoXY(indicatorCol / 2 + 1, indicatorRow + 1);
+    platform::console().write(cells);
+}
