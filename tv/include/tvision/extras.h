@@ -5,4 +5,7 @@
 // the file dialog and the help viewer. tv.h includes this header after the
 // core classes.
 
+#include <tvision/lists.h>
+#include <tvision/helpbase.h>
+
 #endif
