@@ -405,6 +405,39 @@ TEST_F(AppTest, RightClickIsIgnored)
     EXPECT_FALSE(device.ranDry());
 }
 
+TEST_F(AppTest, EditorOkMarksDataUnsavedEvenWithoutChange)
+{
+    struct Case {
+        ushort hotKey;
+        const char *title;
+        ushort endKey;  // Alt+K presses OK, Esc cancels
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {kbAltG, "Radio Features", kbAltK, true},
+        {kbAltG, "Radio Features", kbEsc, false},
+        {kbAltS, "System 1", kbAltK, true},
+        {kbAltS, "System 1", kbEsc, false},
+        {kbAltC, "Call 1", kbAltK, true},
+        {kbAltC, "Call 1", kbEsc, false},
+    };
+    haveDataFile();
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        app->DataSaved = True;
+        device.key(c.hotKey);
+        expectOnScreen(c.title).key(c.endKey);
+        device.action([this, &c] {
+            EXPECT_EQ(std::string::npos, device.screenText().find(c.title));
+        });
+        device.key(kbAltX);
+        app->run();
+        EXPECT_FALSE(device.ranDry());
+        EXPECT_EQ(c.unsaved, !app->DataSaved);
+    }
+}
+
 TEST_F(AppTest, HelpWithoutHelpFile)
 {
     haveDataFile();

@@ -35,4 +35,6 @@ void install(Display *d, Input *in) {
     currentInput = in ? in : &nullInput;
 }
 
+bool installed() { return currentDisplay != &nullDisplay; }
+
 }  // namespace tvb

@@ -73,11 +73,6 @@ void stopTerminal();
 // True once a device other than the do-nothing stand-in is installed.
 bool installed();
 
-// The Unicode character a code page 437 byte stands for on screen. Every
-// byte is a glyph (0x01 is a smiling face, 0x7F a house); 0 shows as a
-// blank.
-char32_t cp437ToUnicode(uint8_t ch);
-
 }  // namespace tvb
 
 #endif

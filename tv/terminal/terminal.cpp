@@ -268,8 +268,11 @@ public:
             struct pollfd fds[2] = {{ttyGone ? -1 : ttyIn, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
             int r = poll(fds, 2, int(wait));
             polled = true;
-            if (r < 0)
-                continue;  // a signal: its flag is looked at first thing
+            if (r < 0) {
+                if (errno == EINTR)
+                    continue;  // a signal: its flag is looked at first thing
+                return false;
+            }
             if (fds[1].revents & POLLIN) {
                 char drain[64];
                 while (read(wakePipe[0], drain, sizeof drain) > 0) {

@@ -117,6 +117,8 @@ public:
     // Takes the size and colour depth from the device (starting the
     // terminal when no device was installed yet).
     static void init();
+    // Hands the terminal back if init started it.
+    static void done();
     // Resizes the buffer to the device's current size, blank.
     static void resize();
     static void clearScreen();
@@ -147,6 +149,7 @@ const int maxViewWidth = 256;
 // dropped.
 class TDrawBuffer {
     friend class TView;
+    friend class TFrame;
 
 public:
     // Fills count cells from indent: c 0 keeps the characters, attr 0 the

@@ -5,4 +5,9 @@
 // the file dialog and the help viewer. tv.h includes this header after the
 // core classes.
 
+#include <tvision/lists.h>
+#include <tvision/helpbase.h>
+#include <tvision/stddlg.h>
+#include <tvision/help.h>
+
 #endif

@@ -137,6 +137,7 @@ public:
 class TStringCollection : public TSortedCollection {
 public:
     TStringCollection(short aLimit, short aDelta) : TSortedCollection(aLimit, aDelta) {}
+    ~TStringCollection() { freeAll(); }
 
 private:
     int compare(void *key1, void *key2) override;

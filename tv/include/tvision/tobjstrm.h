@@ -128,7 +128,12 @@ public:
     char *readString(char *buf, unsigned maxLen);
 
     // Reads an object written with opstream::writeObject (0 on any error).
+    // A back reference gives the same object again: whoever took it first
+    // owns it.
     TStreamable *readObject();
+    // Marks the stream failed because obj, just read, was not of the class
+    // the caller expected; deletes obj when it was built by that read.
+    void discard(TStreamable *obj);
     void *readData(const TStreamableClass *c, TStreamable *mem);
 
     friend ipstream &operator>>(ipstream &, signed char &);
@@ -149,6 +154,7 @@ protected:
 
 private:
     std::vector<TStreamable *> objs;
+    bool lastFresh = false;
 };
 
 // Writing side.
@@ -206,7 +212,7 @@ inline ipstream &operator>>(ipstream &is, T *&t) {
     TStreamable *s = is.readObject();
     t = dynamic_cast<T *>(s);
     if (s && !t)
-        delete s;
+        is.discard(s);
     return is;
 }
 

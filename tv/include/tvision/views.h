@@ -71,6 +71,7 @@ class TCommandSet {
 public:
     TCommandSet();
     TCommandSet(const TCommandSet &);
+    TCommandSet &operator=(const TCommandSet &) = default;
 
     Boolean has(int cmd) const;
     void disableCmd(int cmd);
@@ -106,6 +107,12 @@ public:
 };
 
 class TGroup;
+
+// Points and rectangles on object streams (x then y; a then b).
+opstream &operator<<(opstream &os, const TPoint &p);
+ipstream &operator>>(ipstream &is, TPoint &p);
+opstream &operator<<(opstream &os, const TRect &r);
+ipstream &operator>>(ipstream &is, TRect &r);
 
 // Shadows of views with sfShadow: their size (2, 1 in colour) and the
 // attribute of the cells under them.
@@ -231,6 +238,8 @@ public:
 
     static Boolean showMarkers;
     static uchar errorAttr;
+    // The view execView is running, if any.
+    static TView *TheTopView;
 
     void shutDown() override;
 
@@ -294,6 +303,8 @@ public:
     void getData(void *rec) override;
     void setData(void *rec) override;
     void draw() override;
+    // Draws the subviews from p down to (not including) bottom.
+    void drawSubViews(TView *p, TView *bottom);
     void redraw();
     void lock();
     void unlock();

@@ -1,0 +1,294 @@
+// The real program in a real terminal (tmux), with kv4720-sim as the radio
+// where one is needed: what a dealer sees and what ends up on disk. Each
+// test has its own folder, emulator and tmux server.
+
+#include "app/datafile.h"
+#include "image/prg_maps.h"
+#include "test_files.h"
+#include "tests/support/sim_radio.h"
+#include "tmux_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A data set with something in each kind of record.
+struct DataSet {
+    featureData features;
+    systemData systems[SystemCount];
+    callData calls[CallCount];
+
+    DataSet() = default;
+    explicit DataSet(const fs::path &file)
+    {
+        EXPECT_TRUE(readDataSet(file.c_str(), features, systems, calls)) << file;
+    }
+    void save(const fs::path &file) const
+    {
+        ASSERT_TRUE(writeDataSet(file.c_str(), features, systems, calls));
+    }
+};
+
+DataSet sampleData()
+{
+    DataSet d;
+    std::strcpy(d.features.comments, "Harbour fleet");
+    d.features.dropOutDelay = 5;
+    d.features.features = 4 | 1;
+    d.features.asqs = 7;
+    systemData &s = d.systems[2];
+    s.area = 1;
+    s.base = 2;
+    s.options = 1;
+    s.channels[0] = {300, 1};
+    s.channels[1] = {301, 0};
+    s.inhibit[0] = 10;
+    s.inhibit[1] = 20;
+    s.ricTOT = 2;
+    s.dispatchTOT = 1;
+    s.preferredScan[0] = 5;
+    callData &c = d.calls[0];
+    std::strcpy(c.cellLine1, "FIRE");
+    std::strcpy(c.cellLine2, "DISPATCH");
+    c.systemNumber = 3;
+    c.txId = 12;
+    c.rxId = 13;
+    c.systemType = 1;
+    c.options = 2;
+    return d;
+}
+
+// The radio's memory holding the image of a data set: the image's bytes
+// and its checksum.
+std::vector<uint8_t> radioMemory(const DataSet &d)
+{
+    radio_map image;
+    image.features = radio_features(d.features);
+    for (int i = 0; i < SystemCount; ++i)
+        image.system[i] = d.systems[i];
+    for (int i = 0; i < CallCount; ++i)
+        image.system[i] = d.calls[i];
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&image);
+    std::vector<uint8_t> memory(bytes, bytes + sizeof image);
+    uint8_t sum = 0;
+    for (uint8_t b : memory)
+        sum = uint8_t(sum + b);
+    memory.push_back(uint8_t(0xFF - sum));
+    return memory;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { dir = scratchDir(); }
+    void TearDown() override
+    {
+        session.reset();
+        sim.reset();
+        fs::remove_all(dir);
+    }
+
+    // Starts the emulator (with its fault options, holding memory when
+    // given) as the radio on COM1.
+    void startRadio(const std::vector<std::string> &options = {},
+                    const std::vector<uint8_t> &memory = {})
+    {
+        sim = std::make_unique<testsupport::SimRadio>(options, memory);
+        ASSERT_TRUE(sim->ok());
+        env["KV4720_COM1"] = sim->linkPath();
+    }
+
+    // Starts the program (by default the one built) in the test's folder.
+    void startProgram(const std::string &program = KV_PROGRAM)
+    {
+        env.emplace("KV4720_COM1", (dir / "no-radio").string());
+        session = std::make_unique<TmuxSession>(program, dir.string(), env);
+        ASSERT_TRUE(session->start());
+    }
+
+    // Waits for the desktop with its status line.
+    void waitForDesktop() { ASSERT_TRUE(session->waitFor("F10 Menu")) << session->screen(); }
+
+    // Waits for a message box's text, then closes it with Enter.
+    void answer(const std::string &text, double seconds = 5)
+    {
+        ASSERT_TRUE(session->waitFor(text, seconds)) << session->screen();
+        session->keys("Enter");
+        ASSERT_TRUE(session->waitGone(text)) << session->screen();
+    }
+
+    void quit()
+    {
+        session->keys("M-x");
+        ASSERT_TRUE(session->waitExit()) << session->screen();
+    }
+
+    fs::path dir;
+    std::map<std::string, std::string> env;
+    std::unique_ptr<testsupport::SimRadio> sim;
+    std::unique_ptr<TmuxSession> session;
+};
+
+TEST_F(EndToEnd, FirstStartInEmptyFolder)
+{
+    startProgram();
+    answer("Unable to load file kv4720.dat.");
+    waitForDesktop();
+    EXPECT_EQ(std::string::npos, session->screen().find("Unable"));
+    quit();
+    EXPECT_EQ(defaultDataFile(), bytesOf(dir / "kv4720.dat"));
+    EXPECT_EQ("1\r\n", bytesOf(dir / "kv4720.cfg"));
+}
+
+TEST_F(EndToEnd, WriteThenVerify)
+{
+    startRadio();
+    sampleData().save(dir / "kv4720.dat");
+    startProgram();
+    waitForDesktop();
+
+    session->keys("M-p w");
+    ASSERT_TRUE(session->waitFor("Write Address=", 30)) << session->screen();
+    answer("Finish writing data from the radio.", 150);
+
+    session->keys("M-p v");
+    answer("There is no difference.", 90);
+    quit();
+    EXPECT_TRUE(sim->memory() == radioMemory(sampleData()));
+    EXPECT_TRUE(fs::exists(dir / "write.hex"));
+    EXPECT_TRUE(fs::exists(dir / "read.hex"));
+}
+
+TEST_F(EndToEnd, ReadReplacesRecordsAsTheRadioHoldsThem)
+{
+    // The radio holds the image of the sample data set; the program starts
+    // from the defaults and reads it.
+    const DataSet sent = sampleData();
+    startRadio({}, radioMemory(sent));
+    writeBytes(dir / "kv4720.dat", defaultDataFile());
+    startProgram();
+    waitForDesktop();
+
+    session->keys("M-p r");
+    answer("Finish reading data from the radio.", 90);
+    quit();
+
+    DataSet got(dir / "kv4720.dat");
+    // What the radio cannot hold comes back at its empty value.
+    EXPECT_STREQ("", got.features.comments);
+    EXPECT_EQ(1, got.features.features);
+    EXPECT_EQ(5, got.features.dropOutDelay);
+    EXPECT_EQ(7, got.features.asqs);
+    EXPECT_TRUE(got.systems[2] == sent.systems[2]);
+    EXPECT_EQ(5, got.systems[2].preferredScan[0]);
+    EXPECT_TRUE(got.calls[0] == sent.calls[0]);
+    EXPECT_TRUE(got.systems[0] == systemData());
+    EXPECT_TRUE(got.calls[1] == callData());
+}
+
+TEST_F(EndToEnd, ReadFromSilentRadioChangesNothing)
+{
+    startRadio({"--silent"});
+    sampleData().save(dir / "kv4720.dat");
+    const std::string before = bytesOf(dir / "kv4720.dat");
+    startProgram();
+    waitForDesktop();
+
+    session->keys("M-p r");
+    answer("Unable to load data from the radio.", 60);
+    quit();
+    EXPECT_EQ(before, bytesOf(dir / "kv4720.dat"));
+}
+
+TEST_F(EndToEnd, HelpOnTheFocusedFieldOfTheCallDialog)
+{
+    fs::copy_file(KV_HELP_FILE, dir / "kv4720.HLP");
+    writeBytes(dir / "kv4720.dat", defaultDataFile());
+    startProgram();
+    waitForDesktop();
+    session->keys("M-c");
+    ASSERT_TRUE(session->waitFor("Call 1")) << session->screen();
+    session->keys("F1");
+    ASSERT_TRUE(session->waitFor("The two lines the radio shows")) << session->screen();
+    session->keys("Escape");
+    ASSERT_TRUE(session->waitGone("The two lines the radio shows")) << session->screen();
+    session->keys("Escape");
+    ASSERT_TRUE(session->waitGone("Call 1")) << session->screen();
+    quit();
+}
+
+TEST_F(EndToEnd, HelpFileMissing)
+{
+    // A copy of the program where no help file lies beside it.
+    fs::create_directory(dir / "bin");
+    fs::copy_file(KV_PROGRAM, dir / "bin" / "kv4720");
+    fs::permissions(dir / "bin" / "kv4720", fs::perms::owner_all);
+    writeBytes(dir / "kv4720.dat", defaultDataFile());
+    startProgram((dir / "bin" / "kv4720").string());
+    waitForDesktop();
+    session->keys("F1");
+    answer("Could not open help file");
+    quit();
+}
+
+TEST_F(EndToEnd, RightClickIsIgnored)
+{
+    writeBytes(dir / "kv4720.dat", defaultDataFile());
+    startProgram();
+    waitForDesktop();
+    // SGR mouse reports at column 7, row 1 ("File"): right, then left.
+    session->raw("\x1b[<2;7;1M\x1b[<2;7;1m");
+    EXPECT_FALSE(session->waitFor("Save As", 1)) << session->screen();
+    session->raw("\x1b[<0;7;1M\x1b[<0;7;1m");
+    EXPECT_TRUE(session->waitFor("Save As")) << session->screen();
+    session->keys("Escape");
+    quit();
+}
+
+TEST_F(EndToEnd, ShellAndBack)
+{
+    writeBytes(dir / "kv4720.dat", defaultDataFile());
+    env["COMSPEC"] = "/bin/sh";
+    startProgram();
+    waitForDesktop();
+    session->keys("M-Space d");
+    ASSERT_TRUE(session->waitFor("Type EXIT to return...")) << session->screen();
+    EXPECT_EQ(std::string::npos, session->screen().find("F10 Menu"));
+    session->type("echo shell-ran > shell.txt; exit");
+    session->keys("Enter");
+    waitForDesktop();
+    EXPECT_NE(std::string::npos, session->screen().find("Program"));
+    EXPECT_TRUE(fs::exists(dir / "shell.txt"));
+    quit();
+}
+
+TEST_F(EndToEnd, HangUpSavesTheWorkingData)
+{
+    writeBytes(dir / "kv4720.dat", defaultDataFile());
+    startProgram();
+    waitForDesktop();
+    session->keys("M-g");
+    ASSERT_TRUE(session->waitFor("Radio Features")) << session->screen();
+    session->type("kept on hang-up");
+    session->keys("M-k");
+    ASSERT_TRUE(session->waitGone("Radio Features")) << session->screen();
+    session->keys("M-a");
+    ASSERT_TRUE(session->waitFor("Version 1.04")) << session->screen();
+
+    ASSERT_EQ(0, ::kill(pid_t(session->pid()), SIGHUP));
+    ASSERT_TRUE(session->waitExit());
+    DataSet got(dir / "kv4720.dat");
+    EXPECT_STREQ("kept on hang-up", got.features.comments);
+    EXPECT_EQ("1\r\n", bytesOf(dir / "kv4720.cfg"));
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The terminal back end on a real pseudo-terminal: a child process starts
+// it and does one thing (reads a key, is resized, signalled, crashes); the
+// test plays the user's side on the master and reads the terminal's mode
+// back afterwards.
+
+#include "backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using tvb::InputEvent;
+
+// What xterm-256color's terminfo makes the back end send on entering and
+// leaving.
+const char enterAlternate[] = "\x1b[?1049h";
+const char leaveAlternate[] = "\x1b[?1049l";
+
+// The child: starts the terminal, runs `body`, exits with what it returns.
+struct PtyChild {
+    pid_t pid = -1;
+    int master = -1, slave = -1;
+    std::string output;
+
+    explicit PtyChild(const std::function<int()> &body) {
+        struct winsize ws = {};
+        ws.ws_col = 80;
+        ws.ws_row = 25;
+        pid = forkpty(&master, nullptr, nullptr, &ws);
+        if (pid == 0) {
+            setenv("TERM", "xterm-256color", 1);
+            if (!tvb::startTerminal())
+                _exit(90);
+            std::exit(body());
+        }
+        // Kept open so that the mode can still be read once the child is gone.
+        if (pid > 0)
+            slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    }
+    ~PtyChild() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0) close(master);
+        if (slave >= 0) close(slave);
+    }
+
+    // Reads what the child sent within waitMs; false when nothing came.
+    bool readSome(int waitMs) {
+        struct pollfd pfd = {master, POLLIN, 0};
+        if (poll(&pfd, 1, waitMs) <= 0)
+            return false;
+        char buf[4096];
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        output.append(buf, size_t(n));
+        return true;
+    }
+
+    // Reads the child's output until `text` has come (true) or 5 s passed.
+    bool readUntil(const std::string &text) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (output.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            readSome(50);
+        }
+        return true;
+    }
+
+    void send(const std::string &bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+
+    // The child's end (within 5 s, else it is killed): its wait status,
+    // with everything it sent read.
+    int wait() {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int status = -1;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= end) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            readSome(20);
+        }
+        while (readSome(0)) {
+        }
+        pid = -1;
+        return status;
+    }
+
+    bool restored() {
+        struct termios t;
+        return tcgetattr(slave, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO) &&
+               (t.c_lflag & ISIG);
+    }
+};
+
+// Waits for the next event that is not a time-out; None after 5 s.
+InputEvent nextEvent() {
+    InputEvent ev;
+    for (int i = 0; i < 50; ++i)
+        if (tvb::input().next(ev, 100))
+            return ev;
+    return InputEvent();
+}
+
+// Keys typed one after the other, each after the program took the last:
+// a lone Esc is told from Alt+letter by the delay alone.
+TEST(TerminalPty, KeysArriveAndExitRestores) {
+    static const struct {
+        const char *bytes;
+        uint16_t keyCode;
+    } keys[] = {{"\x1bx", 0x2D00}, {"\x1b", 0x011B}, {"\x1bOP", 0x3B00}, {"\x03", 0x0003}, {"\xc3\xa9", 0x0082}};
+    const int count = int(sizeof keys / sizeof keys[0]);
+    PtyChild child([&] {
+        int right = 0;
+        for (int i = 0; i < count; ++i) {
+            InputEvent ev = nextEvent();
+            right += ev.kind == InputEvent::Key && ev.keyCode == keys[i].keyCode;
+            std::string mark = "<took " + std::to_string(i) + ">";
+            (void)!write(STDOUT_FILENO, mark.data(), mark.size());
+        }
+        return right;
+    });
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(child.readUntil(enterAlternate));
+    for (int i = 0; i < count; ++i) {
+        child.send(keys[i].bytes);
+        ASSERT_TRUE(child.readUntil("<took " + std::to_string(i) + ">"));
+    }
+    int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), count) << "keys read right";
+    EXPECT_NE(child.output.find(leaveAlternate), std::string::npos);
+    EXPECT_TRUE(child.restored());
+}
+
+TEST(TerminalPty, ResizeIsReportedWithTheNewSize) {
+    PtyChild child([] {
+        InputEvent ev = nextEvent();
+        bool ok = ev.kind == InputEvent::Resize && tvb::display().cols() == 100 &&
+                  tvb::display().rows() == 30;
+        return ok ? 0 : 1;
+    });
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(child.readUntil(enterAlternate));
+    struct winsize ws = {};
+    ws.ws_col = 100;
+    ws.ws_row = 30;
+    ASSERT_EQ(ioctl(child.master, TIOCSWINSZ, &ws), 0);
+    int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(TerminalPty, HangUpAndTerminateEndTheProgram) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        PtyChild child([] { return nextEvent().kind == InputEvent::Terminate ? 0 : 1; });
+        ASSERT_GT(child.pid, 0);
+        ASSERT_TRUE(child.readUntil(enterAlternate));
+        kill(child.pid, sig);
+        int status = child.wait();
+        ASSERT_TRUE(WIFEXITED(status)) << strsignal(sig);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << strsignal(sig);
+        EXPECT_TRUE(child.restored()) << strsignal(sig);
+    }
+}
+
+TEST(TerminalPty, CrashRestoresTheTerminal) {
+    PtyChild child([] {
+        std::abort();
+        return 0;
+    });
+    ASSERT_GT(child.pid, 0);
+    int status = child.wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    EXPECT_NE(child.output.find(leaveAlternate), std::string::npos);
+    EXPECT_TRUE(child.restored());
+}
+
+// The shell: the terminal is handed back in its own mode and taken again.
+TEST(TerminalPty, SuspendHandsTheTerminalBack) {
+    PtyChild child([] {
+        struct termios t;
+        tvb::display().suspend();
+        tcgetattr(STDIN_FILENO, &t);
+        bool cooked = t.c_lflag & ICANON;
+        tvb::display().resume();
+        tcgetattr(STDIN_FILENO, &t);
+        bool raw = !(t.c_lflag & ICANON) && !(t.c_lflag & ISIG);
+        return cooked && raw ? 0 : 1;
+    });
+    ASSERT_GT(child.pid, 0);
+    int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Entered, left for the shell, entered again, left at the end.
+    size_t first = child.output.find(enterAlternate);
+    size_t second = child.output.find(enterAlternate, first + 1);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_NE(child.output.find(leaveAlternate, second), std::string::npos);
+}
+
+}  // namespace
