@@ -30,6 +30,7 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     int flushes = 0;
     std::deque<Step> script;
     bool dry = false;
+    bool ended = false;
     // Set once the program has been told that no input is waiting before an
     // action.
     bool actionDue = false;
@@ -62,12 +63,18 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
                 actionDue = true;
                 return false;
             }
+            // Time passes at the start of a round, where the program also
+            // looks at the clock for auto-repeat.
+            if (script.front().kind == Step::Wait && timeoutMs != 0)
+                return false;
             actionDue = false;
             Step s = std::move(script.front());
             script.pop_front();
             switch (s.kind) {
             case Step::Event:
                 ev = s.event;
+                if (ev.kind == tvb::InputEvent::Terminate)
+                    ended = true;
                 return true;
             case Step::Wait:
                 testTicks = ushort(testTicks + s.n);
@@ -83,7 +90,10 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
                 return true;
             }
         }
-        dry = true;
+        // Asked again after the end, the device repeats it.
+        if (!ended)
+            dry = true;
+        ended = true;
         ev = tvb::InputEvent();
         ev.kind = tvb::InputEvent::Terminate;
         return true;
