@@ -206,16 +206,11 @@ void TMyApp::getEvent(TEvent &event)
     helpInUse = True;
     std::string name = helpFilePath();
     fpstream *helpStrm = new fpstream(name.c_str(), std::ios::in | std::ios::binary);
-    THelpFile *helpFile = nullptr;
-    if (helpStrm->good())
-        helpFile = new THelpFile(*helpStrm);
-    if (!helpFile || !helpFile->good()) {
+    THelpFile *helpFile = new THelpFile(*helpStrm);  // owns the stream
+    if (helpFile->status != hfOK) {
         // A missing file and one that is not a help file are told alike.
         showError("Could not open help file");
-        if (helpFile)
-            delete helpFile;  // it owns the stream
-        else
-            delete helpStrm;
+        delete helpFile;
     } else {
         THelpWindow *w = new THelpWindow(helpFile, getHelpCtx());
         w->helpCtx = HelpWindowContext;

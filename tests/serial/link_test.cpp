@@ -11,38 +11,14 @@
 
 #include "fake_ticks.h"
 #include "link/radio_io.h"
-#include "platform/console.h"
 #include "pty_pair.h"
 #include "serial/portdef.h"
 #include "serial/ports.h"
+#include "tests/support/recording_console.h"
 
 namespace {
 
-// Keeps every text written straight to the screen, with its position.
-class RecordingConsole : public platform::ConsoleSink {
-public:
-    struct Text {
-        int col, row;
-        std::string text;
-    };
-    RecordingConsole() { platform::setConsole(this); }
-    ~RecordingConsole() override { platform::setConsole(nullptr); }
-    void gotoXY(int c, int r) override {
-        col = c;
-        row = r;
-    }
-    void write(const char *t) override { texts.push_back({col, row, t}); }
-    void waitKey() override {}
-    std::vector<std::string> at(int c, int r) const {
-        std::vector<std::string> found;
-        for (const auto &t : texts)
-            if (t.col == c && t.row == r)
-                found.push_back(t.text);
-        return found;
-    }
-    std::vector<Text> texts;
-    int col = 0, row = 0;
-};
+using testsupport::RecordingConsole;
 
 // Puts bytes into the receive ring, as arriving from the radio.
 void arrive(const std::string &bytes) {
@@ -68,6 +44,9 @@ struct WaitCase {
     unsigned maxTicks;     // the wait ends within this many ticks
     const char *leftOver;  // what the ring still holds afterwards
 };
+
+// Test names show the case name instead of its bytes.
+void PrintTo(const WaitCase &c, std::ostream *os) { *os << c.name; }
 
 class LinkWait : public Link, public ::testing::WithParamInterface<WaitCase> {};
 

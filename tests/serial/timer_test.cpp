@@ -15,6 +15,9 @@ struct ExpiryCase {
     unsigned expiresAfter;  // ticks; 0 = never within the 70000 tried
 };
 
+// Test names show the case name instead of its bytes.
+void PrintTo(const ExpiryCase &c, std::ostream *os) { *os << c.name; }
+
 class TimerExpiry : public ::testing::TestWithParam<ExpiryCase> {};
 
 TEST_P(TimerExpiry, ExpiresOnceTheCountHasAdvancedByLengthPlusOne) {

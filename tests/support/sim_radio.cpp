@@ -1,6 +1,7 @@
 #include "tests/support/sim_radio.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +26,16 @@ std::string makeScratchFolder() {
     return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
 }
 
+// The folder holds only plain files and the link.
 void removeFolder(const std::string &dir) {
-    for (const char *name : {"radio", "memory.bin", "memory.bin.tmp", "sim.log"})
-        unlink((dir + "/" + name).c_str());
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..")
+                unlink((dir + "/" + name).c_str());
+        }
+        closedir(d);
+    }
     rmdir(dir.c_str());
 }
 

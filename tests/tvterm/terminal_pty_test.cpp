@@ -123,17 +123,33 @@ InputEvent nextEvent() {
     return InputEvent();
 }
 
-TEST(TerminalPty, KeyArrivesAndExitRestores) {
-    PtyChild child([] {
-        InputEvent ev = nextEvent();
-        return ev.kind == InputEvent::Key && ev.keyCode == 0x2D00 ? 3 : 1;
+// Keys typed one after the other, each after the program took the last:
+// a lone Esc is told from Alt+letter by the delay alone.
+TEST(TerminalPty, KeysArriveAndExitRestores) {
+    static const struct {
+        const char *bytes;
+        uint16_t keyCode;
+    } keys[] = {{"\x1bx", 0x2D00}, {"\x1b", 0x011B}, {"\x1bOP", 0x3B00}, {"\x03", 0x0003}, {"\xc3\xa9", 0x0082}};
+    const int count = int(sizeof keys / sizeof keys[0]);
+    PtyChild child([&] {
+        int right = 0;
+        for (int i = 0; i < count; ++i) {
+            InputEvent ev = nextEvent();
+            right += ev.kind == InputEvent::Key && ev.keyCode == keys[i].keyCode;
+            std::string mark = "<took " + std::to_string(i) + ">";
+            (void)!write(STDOUT_FILENO, mark.data(), mark.size());
+        }
+        return right;
     });
     ASSERT_GT(child.pid, 0);
     ASSERT_TRUE(child.readUntil(enterAlternate));
-    child.send("\x1bx");
+    for (int i = 0; i < count; ++i) {
+        child.send(keys[i].bytes);
+        ASSERT_TRUE(child.readUntil("<took " + std::to_string(i) + ">"));
+    }
     int status = child.wait();
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << "Alt+X not read";
+    EXPECT_EQ(WEXITSTATUS(status), count) << "keys read right";
     EXPECT_NE(child.output.find(leaveAlternate), std::string::npos);
     EXPECT_TRUE(child.restored());
 }

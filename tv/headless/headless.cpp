@@ -30,6 +30,9 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     int flushes = 0;
     std::deque<Step> script;
     bool dry = false;
+    // An action waits for one round without input, so that the program has
+    // gone idle (status line updated, screen sent) when it runs.
+    bool actionDue = false;
 
     Impl(int cols, int rows, int colors)
         : w(cols), h(rows), ncolors(colors), cells(size_t(cols) * rows, tvb::Cell{' ', 0x07}) {}
@@ -51,6 +54,11 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
 
     bool next(tvb::InputEvent &ev, int) override {
         while (!script.empty()) {
+            if (script.front().kind == Step::Action && !actionDue) {
+                actionDue = true;
+                return false;
+            }
+            actionDue = false;
             Step s = std::move(script.front());
             script.pop_front();
             switch (s.kind) {
@@ -181,6 +189,11 @@ THeadless &THeadless::terminate() {
     e.kind = tvb::InputEvent::Terminate;
     impl->push(e);
     return *this;
+}
+
+void THeadless::clear() {
+    impl->script.clear();
+    impl->actionDue = false;
 }
 
 bool THeadless::ranDry() const { return impl->dry; }

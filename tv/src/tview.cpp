@@ -361,10 +361,11 @@ void emitRow(TGroup *g, TView *p, TView *below, int y, int x1, int x2, const ush
         int px1 = p->origin.x, px2 = px1 + p->size.x;
         int py1 = p->origin.y, py2 = py1 + p->size.y;
         if (y >= py1 && y < py2 && x1 < px2 && x2 > px1) {
+            // The parts beside p may still lie under p's shadow.
             if (x1 < px1)
-                emitRow(g, p->next, below, y, x1, px1, src, srcX, shadow);
+                emitRow(g, p, below, y, x1, px1, src, srcX, shadow);
             if (x2 > px2)
-                emitRow(g, p->next, below, y, px2, x2, src, srcX, shadow);
+                emitRow(g, p, below, y, px2, x2, src, srcX, shadow);
             return;
         }
         if (p->state & sfShadow) {

@@ -39,11 +39,14 @@ public:
     THeadless &resize(int cols, int rows);
     // Advances the clock by n ticks while reporting no input.
     THeadless &wait(int ticks);
-    // Runs f when the script reaches this point (to look at the screen while
-    // a dialog is open, or to add more steps).
+    // Runs f when the script reaches this point and the program has gone
+    // idle once more (status line updated, screen sent): to look at the
+    // screen while a dialog is open, or to add more steps.
     THeadless &action(std::function<void()> f);
     // Ends the program now, as a hang-up would.
     THeadless &terminate();
+    // Drops the steps not yet played.
+    void clear();
 
     // True once the script ran out and the end was reported for that reason.
     bool ranDry() const;

@@ -119,7 +119,6 @@ public:
 
 private:
     void frameLine(TDrawBuffer &, short n);
-    void drawLine(TDrawBuffer &);
 };
 
 // One status line entry: the shown text (0 for a hidden one), its key and

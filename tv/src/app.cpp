@@ -1,0 +1,306 @@
+#include <tvision/app.h>
+#include <tvision/dialogs.h>
+
+#include <cstdint>
+
+// ---- TBackground -------------------------------------------------------------
+
+TBackground::TBackground(const TRect &bounds, char aPattern) : TView(bounds), pattern(aPattern) {
+    growMode = gfGrowHiX | gfGrowHiY;
+}
+
+TBackground::TBackground(StreamableInit) : TView(streamableInit) {}
+
+void TBackground::draw() {
+    TDrawBuffer b;
+    b.moveChar(0, pattern, getColor(1), ushort(size.x));
+    writeLine(0, 0, short(size.x), short(size.y), b);
+}
+
+TPalette &TBackground::getPalette() const {
+    static TPalette palette(cpBackground, sizeof(cpBackground) - 1);
+    return palette;
+}
+
+const char *const TBackground::name = "TBackground";
+
+TStreamable *TBackground::build() { return new TBackground(streamableInit); }
+
+void TBackground::write(opstream &os) {
+    TView::write(os);
+    os << pattern;
+}
+
+void *TBackground::read(ipstream &is) {
+    TView::read(is);
+    is >> pattern;
+    return this;
+}
+
+TStreamableClass RBackground(TBackground::name, TBackground::build, __DELTA(TBackground));
+
+// ---- TDeskTop ----------------------------------------------------------------
+
+const char TDeskTop::defaultBkgrnd = '\xB0';
+
+TDeskInit::TDeskInit(TBackground *(*cBackground)(TRect)) : createBackground(cBackground) {}
+
+TDeskTop::TDeskTop(const TRect &bounds)
+    : TDeskInit(&TDeskTop::initBackground), TGroup(bounds), background(0) {
+    growMode = gfGrowHiX | gfGrowHiY;
+    if (createBackground && (background = createBackground(getExtent())) != 0)
+        insert(background);
+}
+
+TDeskTop::TDeskTop(StreamableInit) : TDeskInit(0), TGroup(streamableInit), background(0) {}
+
+TBackground *TDeskTop::initBackground(TRect r) { return new TBackground(r, defaultBkgrnd); }
+
+void TDeskTop::shutDown() {
+    background = 0;
+    TGroup::shutDown();
+}
+
+void TDeskTop::handleEvent(TEvent &event) {
+    TGroup::handleEvent(event);
+    if (event.what != evCommand)
+        return;
+    switch (event.message.command) {
+    case cmNext:
+        selectNext(False);
+        break;
+    case cmPrev:
+        if (current && background)
+            current->putInFrontOf(background);
+        break;
+    default:
+        return;
+    }
+    clearEvent(event);
+}
+
+const char *const TDeskTop::name = "TDeskTop";
+
+TStreamable *TDeskTop::build() { return new TDeskTop(streamableInit); }
+
+TStreamableClass RDeskTop(TDeskTop::name, TDeskTop::build, __DELTA(TDeskTop));
+
+// ---- TProgram ----------------------------------------------------------------
+
+TProgram *TProgram::application = 0;
+TStatusLine *TProgram::statusLine = 0;
+TMenuBar *TProgram::menuBar = 0;
+TDeskTop *TProgram::deskTop = 0;
+short TProgram::appPalette = apColor;
+TEvent TProgram::pending = TEvent();
+
+// How long the loop sleeps waiting for input before it goes idle again.
+static const int idleWaitMs = 100;
+
+TProgInit::TProgInit(TStatusLine *(*cStatusLine)(TRect), TMenuBar *(*cMenuBar)(TRect),
+                     TDeskTop *(*cDeskTop)(TRect))
+    : createStatusLine(cStatusLine), createMenuBar(cMenuBar), createDeskTop(cDeskTop) {
+    // The screen must be known before the program's group takes its size.
+    if (!TScreen::screenBuffer)
+        TScreen::init();
+}
+
+TProgram::TProgram()
+    : TProgInit(&TProgram::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop),
+      TGroup(TRect(0, 0, TScreen::screenWidth, TScreen::screenHeight)) {
+    application = this;
+    pending.what = evNothing;
+    initScreen();
+    state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
+    options = 0;
+    TScreen::clearScreen();
+    if (createDeskTop && (deskTop = createDeskTop(getExtent())) != 0)
+        insert(deskTop);
+    if (createStatusLine && (statusLine = createStatusLine(getExtent())) != 0)
+        insert(statusLine);
+    if (createMenuBar && (menuBar = createMenuBar(getExtent())) != 0)
+        insert(menuBar);
+}
+
+TProgram::~TProgram() {
+    // Nothing is drawn while the views go.
+    lock();
+    statusLine = 0;
+    menuBar = 0;
+    deskTop = 0;
+    while (last)
+        destroy(last);
+    application = 0;
+    TScreen::done();
+}
+
+void TProgram::shutDown() {
+    statusLine = 0;
+    menuBar = 0;
+    deskTop = 0;
+    TGroup::shutDown();
+}
+
+TStatusLine *TProgram::initStatusLine(TRect r) {
+    r.a.y = r.b.y - 1;
+    return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
+                                  *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
+                                  *new TStatusItem(0, kbF10, cmMenu) +
+                                  *new TStatusItem(0, kbAltF3, cmClose) +
+                                  *new TStatusItem(0, kbF5, cmZoom) +
+                                  *new TStatusItem(0, kbCtrlF5, cmResize));
+}
+
+TMenuBar *TProgram::initMenuBar(TRect r) {
+    r.b.y = r.a.y + 1;
+    return new TMenuBar(r, static_cast<TMenu *>(0));
+}
+
+TDeskTop *TProgram::initDeskTop(TRect r) {
+    r.a.y++;
+    r.b.y--;
+    return new TDeskTop(r);
+}
+
+void TProgram::initScreen() {
+    if ((TScreen::screenMode & 0x00FF) != TScreen::smMono) {
+        shadowSize.x = (TScreen::screenMode & TScreen::smFont8x8) ? 1 : 2;
+        shadowSize.y = 1;
+        showMarkers = False;
+        appPalette = (TScreen::screenMode & 0x00FF) == TScreen::smBW80 ? apBlackWhite : apColor;
+    } else {
+        shadowSize.x = 0;
+        shadowSize.y = 0;
+        showMarkers = True;
+        appPalette = apMonochrome;
+    }
+}
+
+void TProgram::setScreenMode(ushort mode) {
+    TScreen::screenMode = mode;
+    initScreen();
+    redraw();
+}
+
+TPalette &TProgram::getPalette() const {
+    static TPalette color(cpAppColor, sizeof(cpAppColor) - 1);
+    static TPalette blackwhite(cpAppBlackWhite, sizeof(cpAppBlackWhite) - 1);
+    static TPalette monochrome(cpAppMonochrome, sizeof(cpAppMonochrome) - 1);
+    switch (appPalette) {
+    case apBlackWhite: return blackwhite;
+    case apMonochrome: return monochrome;
+    default: return color;
+    }
+}
+
+static Boolean viewHasMouse(TView *p, void *e) {
+    return p->containsMouse(*static_cast<TEvent *>(e));
+}
+
+// The device changed size: the program takes the new size, its views grow
+// by their grow modes, and everything is drawn again.
+void TProgram::screenChanged() {
+    TScreen::resize();
+    TRect r(0, 0, TScreen::screenWidth, TScreen::screenHeight);
+    changeBounds(r);
+    if (r == getBounds())
+        redraw();
+}
+
+void TProgram::getEvent(TEvent &event) {
+    if (pending.what != evNothing) {
+        event = pending;
+        pending.what = evNothing;
+    } else {
+        if (TEventQueue::resized) {
+            TEventQueue::resized = False;
+            screenChanged();
+        }
+        event.getMouseEvent();
+        if (event.what == evNothing) {
+            event.getKeyEvent();
+            if (event.what == evNothing) {
+                idle();
+                resetCursor();
+                TScreen::flushScreen();
+                TEventQueue::waitForEvent(idleWaitMs);
+            }
+        }
+    }
+    if (statusLine) {
+        if ((event.what & evKeyDown) ||
+            ((event.what & evMouseDown) && firstThat(viewHasMouse, &event) == statusLine))
+            statusLine->handleEvent(event);
+    }
+}
+
+void TProgram::putEvent(TEvent &event) { pending = event; }
+
+void TProgram::handleEvent(TEvent &event) {
+    if (event.what == evKeyDown) {
+        char c = getAltChar(event.keyDown.keyCode);
+        if (c >= '1' && c <= '9') {
+            if (message(deskTop, evBroadcast, cmSelectWindowNum,
+                        reinterpret_cast<void *>(intptr_t(c - '0'))) != 0)
+                clearEvent(event);
+        }
+    }
+    TGroup::handleEvent(event);
+    if (event.what == evCommand && event.message.command == cmQuit) {
+        endModal(cmQuit);
+        clearEvent(event);
+    }
+}
+
+void TProgram::idle() {
+    if (statusLine)
+        statusLine->update();
+    if (commandSetChanged) {
+        message(this, evBroadcast, cmCommandSetChanged, 0);
+        commandSetChanged = False;
+    }
+}
+
+void TProgram::outOfMemory() {}
+
+void TProgram::run() { execute(); }
+
+TView *TProgram::validView(TView *p) {
+    if (!p)
+        return 0;
+    if (lowMemory()) {
+        destroy(p);
+        outOfMemory();
+        return 0;
+    }
+    if (!p->valid(cmValid)) {
+        destroy(p);
+        return 0;
+    }
+    return p;
+}
+
+ushort TProgram::executeDialog(TDialog *pD, void *data) {
+    ushort c = cmCancel;
+    if (validView(pD)) {
+        if (data)
+            pD->setData(data);
+        c = deskTop ? deskTop->execView(pD) : execView(pD);
+        if (c != cmCancel && data)
+            pD->getData(data);
+        destroy(pD);
+    }
+    return c;
+}
+
+// ---- TApplication ------------------------------------------------------------
+
+TApplication::TApplication()
+    : TProgInit(&TApplication::initStatusLine, &TApplication::initMenuBar,
+                &TApplication::initDeskTop) {}
+
+TApplication::~TApplication() {}
+
+void TApplication::suspend() { TScreen::suspend(); }
+
+void TApplication::resume() { TScreen::resume(); }

@@ -1,0 +1,65 @@
+#include <tvision/dialogs.h>
+
+TDialog::TDialog(const TRect &bounds, const char *aTitle)
+    : TWindowInit(&TDialog::initFrame), TWindow(bounds, aTitle, wnNoNumber) {
+    growMode = 0;
+    flags = wfMove | wfClose;
+}
+
+TDialog::TDialog(StreamableInit) : TWindowInit(0), TWindow(streamableInit) {}
+
+TPalette &TDialog::getPalette() const {
+    static TPalette palette(cpDialog, sizeof(cpDialog) - 1);
+    return palette;
+}
+
+void TDialog::handleEvent(TEvent &event) {
+    TWindow::handleEvent(event);
+    switch (event.what) {
+    case evKeyDown:
+        // Only keys that no control took get here: Esc cancels, Enter
+        // presses the default button, both on the next pass of the loop.
+        switch (event.keyDown.keyCode) {
+        case kbEsc:
+            event.what = evCommand;
+            event.message.command = cmCancel;
+            event.message.infoPtr = 0;
+            putEvent(event);
+            clearEvent(event);
+            break;
+        case kbEnter:
+            event.what = evBroadcast;
+            event.message.command = cmDefault;
+            event.message.infoPtr = 0;
+            putEvent(event);
+            clearEvent(event);
+            break;
+        }
+        break;
+    case evCommand:
+        switch (event.message.command) {
+        case cmOK:
+        case cmCancel:
+        case cmYes:
+        case cmNo:
+            if (state & sfModal) {
+                endModal(event.message.command);
+                clearEvent(event);
+            }
+            break;
+        }
+        break;
+    }
+}
+
+Boolean TDialog::valid(ushort command) {
+    if (command == cmCancel)
+        return True;
+    return TGroup::valid(command);
+}
+
+const char *const TDialog::name = "TDialog";
+
+TStreamable *TDialog::build() { return new TDialog(streamableInit); }
+
+TStreamableClass RDialog(TDialog::name, TDialog::build, __DELTA(TDialog));
