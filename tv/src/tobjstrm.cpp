@@ -40,6 +40,12 @@ void pstream::init(std::streambuf *sb) {
 
 void pstream::error(StreamableError) { setstate(std::ios::failbit); }
 
+// Moves the position of sb for `which`; false when it cannot.
+static bool seekTo(std::streambuf *sb, std::streamoff off, std::ios::seekdir dir,
+                   std::ios::openmode which) {
+    return sb && sb->pubseekoff(off, dir, which) != std::streampos(-1);
+}
+
 // ---- ipstream --------------------------------------------------------------
 
 ipstream::ipstream(std::streambuf *sb) { init(sb); }
@@ -54,16 +60,11 @@ std::streampos ipstream::tellg() {
     return bp->pubseekoff(0, std::ios::cur, std::ios::in);
 }
 
-ipstream &ipstream::seekg(std::streampos pos) {
-    objs.clear();
-    if (!bp || bp->pubseekpos(pos, std::ios::in) == std::streampos(-1))
-        setstate(std::ios::failbit);
-    return *this;
-}
+ipstream &ipstream::seekg(std::streampos pos) { return seekg(std::streamoff(pos), std::ios::beg); }
 
 ipstream &ipstream::seekg(std::streamoff off, std::ios::seekdir dir) {
     objs.clear();
-    if (!bp || bp->pubseekoff(off, dir, std::ios::in) == std::streampos(-1))
+    if (!seekTo(bp, off, dir, std::ios::in))
         setstate(std::ios::failbit);
     return *this;
 }
@@ -232,16 +233,11 @@ std::streampos opstream::tellp() {
     return bp->pubseekoff(0, std::ios::cur, std::ios::out);
 }
 
-opstream &opstream::seekp(std::streampos pos) {
-    objs.clear();
-    if (!bp || bp->pubseekpos(pos, std::ios::out) == std::streampos(-1))
-        setstate(std::ios::failbit);
-    return *this;
-}
+opstream &opstream::seekp(std::streampos pos) { return seekp(std::streamoff(pos), std::ios::beg); }
 
 opstream &opstream::seekp(std::streamoff off, std::ios::seekdir dir) {
     objs.clear();
-    if (!bp || bp->pubseekoff(off, dir, std::ios::out) == std::streampos(-1))
+    if (!seekTo(bp, off, dir, std::ios::out))
         setstate(std::ios::failbit);
     return *this;
 }
