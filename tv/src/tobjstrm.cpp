@@ -178,8 +178,12 @@ TStreamable *ipstream::readObject() {
         // Entered before its data is read, so that the data may refer to it.
         size_t slot = objs.size();
         objs.push_back(mem);
+        depth++;
         readData(pc, mem);
         readSuffix();
+        depth--;
+        if (depth == 0 && fail())
+            dropOrphans(slot + 1, mem);
         lastFresh = objs.size() > slot && objs[slot] == mem;
         return mem;
     }
@@ -187,6 +191,22 @@ TStreamable *ipstream::readObject() {
         error(peInvalidType);
         return 0;
     }
+}
+
+// After a failed read, the objects it built that nobody took (a view read
+// as another's reference before the stream broke off) are deleted; keep is
+// the object handed to the caller.
+void ipstream::dropOrphans(size_t from, TStreamable *keep) {
+    std::vector<TStreamable *> orphans;
+    for (size_t i = from; i < objs.size(); i++) {
+        TStreamable *o = objs[i];
+        if (o && o != keep && o->streamOrphan())
+            orphans.push_back(o);
+        // The stream has failed: nothing read later may refer back to these.
+        objs[i] = 0;
+    }
+    for (TStreamable *o : orphans)
+        delete o;
 }
 
 void ipstream::discard(TStreamable *obj) {
