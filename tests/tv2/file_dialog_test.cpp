@@ -143,6 +143,21 @@ TEST_F(FileDialogTest, EnterInTheListChoosesTheFocusedFile) {
     EXPECT_FALSE(device.ranDry());
 }
 
+TEST_F(FileDialogTest, TypingInTheListFindsAnEntry) {
+    // "o" would press Open if the list let it pass; it finds OLD.DAT.
+    std::string name;
+    device.key(kbTab).text("o");
+    device.action([this] { EXPECT_EQ("OLD.DAT", std::string(dialog->fileName->data)); });
+    device.text("x");   // no entry starts with "ox": the focus stays
+    device.action([this] { EXPECT_EQ("OLD.DAT", std::string(dialog->fileName->data)); });
+    device.key(kbBack).key(kbBack).text("MI");
+    device.action([this] { EXPECT_EQ("mixed.dAt", std::string(dialog->fileName->data)); });
+    device.key(kbEnter);
+    EXPECT_EQ(cmFileOpen, run(&name));
+    EXPECT_EQ(here + "mixed.dAt", name);
+    EXPECT_FALSE(device.ranDry());
+}
+
 TEST_F(FileDialogTest, DoubleClickChoosesAFile) {
     std::string name;
     device.click(listX + 2, listY + 1).click(listX + 2, listY + 1);
