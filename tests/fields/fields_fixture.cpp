@@ -33,6 +33,7 @@ ushort FieldsTest::run(TDialog *d)
     ushort r = TProgram::deskTop->execView(d);
     TObject::destroy(d);
     EXPECT_FALSE(h.ranDry()) << "the script ended before the dialog did";
+    EXPECT_EQ(0, h.pending()) << "the dialog ended before the script did";
     return r;
 }
 

@@ -29,7 +29,7 @@ protected:
     void TearDown() override { app.reset(); }
 
     // Runs d modally on the desktop and destroys it; the script must end
-    // the dialog itself.
+    // the dialog itself, and only with its last step.
     ushort run(TDialog *d);
     // A script step that lets the program go idle, so that the status line
     // follows the focus before the next key.
