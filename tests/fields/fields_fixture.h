@@ -35,6 +35,11 @@ protected:
     // follows the focus before the next key.
     THeadless &settle() { return h.wait(1); }
     bool onScreen(const std::string &text) const;
+    // A dialog with field at (2, 2) and an OK button behind it; the field
+    // is focused when the dialog opens.
+    static TDialog *host(TView *field);
+    // A key press as the views see it.
+    static TEvent keyEvent(ushort keyCode);
     // What view v shows on its first row.
     std::string shown(TView *v) const;
 
