@@ -289,7 +289,13 @@ Boolean TMyApp::saveParameters()
 
 void TMyApp::setFileName(const char *aFileName)
 {
-    std::snprintf(FileName, sizeof FileName, "%s", aFileName);
+    // Names longer than the member holds are cut, as the record's size is
+    // fixed.
+    size_t n = std::strlen(aFileName);
+    if (n >= sizeof FileName)
+        n = sizeof FileName - 1;
+    std::memcpy(FileName, aFileName, n);
+    FileName[n] = '\0';
 }
 
 void TMyApp::init_data()

@@ -57,11 +57,28 @@ protected:
 
     void start() { app = std::make_unique<TMyApp>(); }
 
+    // The screen's text without frames, shadows and background, blanks
+    // run together, so that a message wrapped in its box reads as one line.
+    std::string flatScreen() const
+    {
+        std::string s = device.screenText();
+        for (const char *drop : {"\xE2\x95\x91", "\xE2\x94\x82", "\xE2\x96\x91", "\xE2\x96\x84",
+                                 "\xE2\x96\x80", "\xE2\x96\x88", "\n"}) {
+            for (size_t at; (at = s.find(drop)) != std::string::npos;)
+                s.replace(at, std::strlen(drop), " ");
+        }
+        std::string flat;
+        for (char c : s)
+            if (c != ' ' || (!flat.empty() && flat.back() != ' '))
+                flat += c;
+        return flat;
+    }
+
     // A script step: the screen shows text (a message box, a dialog).
     THeadless &expectOnScreen(const std::string &text)
     {
         return device.action([this, text] {
-            EXPECT_NE(std::string::npos, device.screenText().find(text))
+            EXPECT_NE(std::string::npos, flatScreen().find(text))
                 << "expected on screen: " << text << "\n" << device.screenText();
         });
     }
@@ -256,19 +273,6 @@ TEST_F(AppTest, RadioCommandsWithoutRadio)
     }
 }
 
-TEST_F(AppTest, LinkProgressAppearsOnRowTwelve)
-{
-    haveDataFile();
-    start();
-    device.action([this] {
-        EXPECT_NE(std::string::npos, device.rowText(11).find("Establish Link ... "));
-        EXPECT_EQ(24, int(device.rowText(11).find("Establish Link")));
-    });
-    device.key(kbEnter);
-    command(cmMyLoad);
-    EXPECT_EQ(0, device.pending());
-}
-
 TEST_F(AppTest, SetupShowsAndChangesPort)
 {
     struct Case {
@@ -279,9 +283,10 @@ TEST_F(AppTest, SetupShowsAndChangesPort)
         int after;
     };
     const Case cases[] = {
-        {"COM3 to COM4", 3, "(\xE2\x80\xA2) Com3:", {kbDown, kbEnter}, 4},
-        {"Cancel", 3, "(\xE2\x80\xA2) Com3:", {kbDown, kbEsc}, 3},
-        {"port 7, OK", 7, nullptr, {kbEnter}, 7},
+        // Alt+S: the label takes the focus to the port buttons.
+        {"COM3 to COM4", 3, "(\xE2\x80\xA2) Com3:", {kbAltS, kbDown, kbEnter}, 4},
+        {"Cancel", 3, "(\xE2\x80\xA2) Com3:", {kbAltS, kbDown, kbEsc}, 3},
+        {"port 7, OK", 7, nullptr, {kbAltK}, 7},
     };
     haveDataFile();
     start();

@@ -130,6 +130,7 @@ protected:
     {
         session->keys("M-x");
         ASSERT_TRUE(session->waitExit()) << session->screen();
+        EXPECT_EQ(0, session->exitStatus()) << session->screen();
     }
 
     fs::path dir;
@@ -286,6 +287,7 @@ TEST_F(EndToEnd, HangUpSavesTheWorkingData)
 
     ASSERT_EQ(0, ::kill(pid_t(session->pid()), SIGHUP));
     ASSERT_TRUE(session->waitExit());
+    EXPECT_EQ(0, session->exitStatus()) << session->screen();
     DataSet got(dir / "kv4720.dat");
     EXPECT_STREQ("kept on hang-up", got.features.comments);
     EXPECT_EQ("1\r\n", bytesOf(dir / "kv4720.cfg"));

@@ -73,7 +73,10 @@ std::string TmuxSession::tmux(const std::string &args, bool *ok)
 
 bool TmuxSession::start()
 {
-    std::string args = "new-session -d -s app -x 80 -y 25 -c " + shellQuote(dir_);
+    // The window stays after the program ends, so that its exit status
+    // can be read.
+    std::string args = "start-server \\; set-option -g remain-on-exit on \\; "
+                       "new-session -d -s app -x 80 -y 25 -c " + shellQuote(dir_);
     for (const auto &e : env_)
         args += " -e " + shellQuote(e.first + "=" + e.second);
     // exec: the pane's process is the program itself, for signals.
@@ -120,11 +123,15 @@ bool TmuxSession::waitGone(const std::string &text, double seconds)
 
 bool TmuxSession::waitExit(double seconds)
 {
-    return poll(seconds, [&] {
-        bool up = false;
-        tmux("has-session -t app", &up);
-        return !up;
-    });
+    return poll(seconds, [&] { return tmux("display-message -p -t app '#{pane_dead}'") == "1\n"; });
+}
+
+int TmuxSession::exitStatus()
+{
+    std::string s = tmux("display-message -p -t app '#{pane_dead}:#{pane_dead_status}'");
+    if (s.compare(0, 2, "1:") != 0)
+        return -1;
+    return std::atoi(s.c_str() + 2);
 }
 
 long TmuxSession::pid()

@@ -32,6 +32,8 @@ public:
     bool waitGone(const std::string &text, double seconds = 5);
     // Waits up to seconds for the program to end; true if it did.
     bool waitExit(double seconds = 10);
+    // The program's exit status once it has ended, else -1.
+    int exitStatus();
     // The program's process id.
     long pid();
 
