@@ -334,7 +334,7 @@ TEST_F(Editors, FeatureClearShowsTheDefaultsUntilOk)
         std::strcpy(features.comments, "Old");
         features.asqs = 12;
         features.features = 0x0003;
-        h.action([this] {
+        h.action([] {
             TEvent ev;
             ev.what = evCommand;
             ev.message.command = cmClear;
