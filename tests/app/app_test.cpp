@@ -9,7 +9,6 @@
 #include <tvision/tv.h>
 #include <tvision/headless.h>
 
-#include "app/datafile.h"
 #include "app/kv4720.h"
 #include "dialogs/prg_cmds.h"
 #include "test_files.h"
@@ -215,21 +214,17 @@ TEST_F(AppTest, SaveMarksDataSavedOnlyWhenTheFileIsWritten)
     std::strcpy(app->FeatureData.comments, "fleet");
     command(cmMySave);
     EXPECT_TRUE(app->DataSaved);
-    featureData f;
-    systemData s[SystemCount];
-    callData c[CallCount];
-    ASSERT_TRUE(readDataSet("fleet.dat", f, s, c));
-    EXPECT_STREQ("fleet", f.comments);
+    DataSet saved;
+    ASSERT_TRUE(saved.load("fleet.dat"));
+    EXPECT_STREQ("fleet", saved.features.comments);
 }
 
 TEST_F(AppTest, QuitWritesDefaultFileWhateverWasOpened)
 {
     haveDataFile();
-    featureData f;
-    std::strcpy(f.comments, "opened");
-    systemData s[SystemCount];
-    callData c[CallCount];
-    ASSERT_TRUE(writeDataSet("other.dat", f, s, c));
+    DataSet other;
+    std::strcpy(other.features.comments, "opened");
+    ASSERT_TRUE(other.save("other.dat"));
     const std::string opened = bytesOf("other.dat");
 
     start();
@@ -315,25 +310,31 @@ TEST_F(AppTest, SetupShowsAndChangesPort)
 
 TEST_F(AppTest, PrintAndPageEjectReachThePrinter)
 {
-    haveDataFile();
+    // The report in its order (features, systems, calls, form feed) with
+    // the printer's line ends, then the page eject's two bytes.
+    ASSERT_TRUE(sampleData().save("kv4720.dat"));
     start();
-    callData &call = app->CallData[0];
-    std::strcpy(call.cellLine1, "FIRE");
-    std::strcpy(call.cellLine2, "DISPATCH");
-    call.systemNumber = 3;
-    call.txId = 12;
-    call.rxId = 13;
-    call.systemType = 1;
-    call.options = 2;
     command(cmPrint);
     device.key(kbAltN).key(kbAltX);
     app->run();
     EXPECT_EQ(std::string("Radio Features\r\n"
                           "\r\n"
-                          "Comments:  \r\n"
-                          "Drop Out Delay:  4 seconds\r\n"
-                          "Adaptive Scan Queue Size:  4\r\n"
-                          "Features: \r\n"
+                          "Comments:  Harbour fleet\r\n"
+                          "Drop Out Delay:  16 seconds\r\n"
+                          "Adaptive Scan Queue Size:  7\r\n"
+                          "Features: Test Mode \r\n"
+                          "\r\n"
+                          "\r\n"
+                          "System 3  Area:  1   Base:  2\r\n"
+                          "RIC Timeout Time:  15 minutes   Dispatch Timeout Time:  3 minutes\r\n"
+                          "Options:  -12.5 kHz Offset\r\n"
+                          "Transmit Inhibit:  10 - 20   \r\n"
+                          "Preferred Scan List:  5  7\r\n"
+                          " 1. 300 RIC    6.           11.           16.           \r\n"
+                          " 2. 301        7.           12.           17.           \r\n"
+                          " 3.            8.           13.           18.           \r\n"
+                          " 4.            9.           14.           19.           \r\n"
+                          " 5.           10.           15.           20.           \r\n"
                           "\r\n"
                           "\r\n"
                           "Call  1: [FIRE    ]  System #: 3  Tx ID: 12  Rx ID: 13\r\n"
@@ -464,11 +465,9 @@ TEST_F(AppTest, EndOfProgramInsideDialogStillSaves)
     device.key(kbAltA).terminate();
     app->run();
     app.reset();
-    featureData f;
-    systemData s[SystemCount];
-    callData c[CallCount];
-    ASSERT_TRUE(readDataSet("kv4720.dat", f, s, c));
-    EXPECT_STREQ("unsaved work", f.comments);
+    DataSet saved;
+    ASSERT_TRUE(saved.load("kv4720.dat"));
+    EXPECT_STREQ("unsaved work", saved.features.comments);
 }
 
 }  // namespace
