@@ -386,16 +386,23 @@ void buildImage(radio_map &image, featureData &features, systemData *systems,
         image.system[i] = calls[i];
 }
 
+// The closing message of a radio operation: an error box on failure
+// (status non-zero), a confirmation on success.
+void showOutcome(int status, const char *failure, const char *success)
+{
+    if (status != 0)
+        showError(failure);
+    else
+        showConfirmation(success);
+}
+
 }  // namespace
 
 void TMyApp::writeRadio()
 {
     radio_map image;
     buildImage(image, FeatureData, SystemData, CallData);
-    if (image.program(Port) != 0)
-        showError("Verification error.");
-    else
-        showConfirmation("Finish writing data from the radio.");
+    showOutcome(image.program(Port), "Verification error.", "Finish writing data from the radio.");
 }
 
 void TMyApp::loadRadio()
@@ -417,10 +424,7 @@ void TMyApp::verifyRadio()
 {
     radio_map image;
     buildImage(image, FeatureData, SystemData, CallData);
-    if (image.verify(Port) != 0)
-        showError("There are some difference.");
-    else
-        showConfirmation("There is no difference.");
+    showOutcome(image.verify(Port), "There are some difference.", "There is no difference.");
 }
 
 void TMyApp::testMode(Boolean on)
