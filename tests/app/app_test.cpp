@@ -56,28 +56,27 @@ protected:
 
     void start() { app = std::make_unique<TMyApp>(); }
 
-    // The screen's text without frames, shadows and background, blanks
-    // run together, so that a message wrapped in its box reads as one line.
-    std::string flatScreen() const
+    // Text without blanks, and the screen's without frames, shadows and
+    // background too, so that a message wrapped in its box (even inside a
+    // word, as a long path is) is found as written.
+    static std::string squeezed(std::string s)
     {
-        std::string s = device.screenText();
-        for (const char *drop : {"\xE2\x95\x91", "\xE2\x94\x82", "\xE2\x96\x91", "\xE2\x96\x84",
-                                 "\xE2\x96\x80", "\xE2\x96\x88", "\n"}) {
+        for (const char *drop : {"\xE2\x95\x91", "\xE2\x96\x91", "\xE2\x96\x84", "\xE2\x96\x80"}) {
             for (size_t at; (at = s.find(drop)) != std::string::npos;)
-                s.replace(at, std::strlen(drop), " ");
+                s.erase(at, std::strlen(drop));
         }
-        std::string flat;
+        std::string out;
         for (char c : s)
-            if (c != ' ' || (!flat.empty() && flat.back() != ' '))
-                flat += c;
-        return flat;
+            if (c != ' ' && c != '\n')
+                out += c;
+        return out;
     }
 
     // A script step: the screen shows text (a message box, a dialog).
     THeadless &expectOnScreen(const std::string &text)
     {
         return device.action([this, text] {
-            EXPECT_NE(std::string::npos, flatScreen().find(text))
+            EXPECT_NE(std::string::npos, squeezed(device.screenText()).find(squeezed(text)))
                 << "expected on screen: " << text << "\n" << device.screenText();
         });
     }
@@ -236,6 +235,45 @@ TEST_F(AppTest, QuitWritesDefaultFileWhateverWasOpened)
     app.reset();
     EXPECT_EQ(opened, bytesOf("kv4720.dat"));
     EXPECT_EQ(opened, bytesOf("other.dat"));
+}
+
+TEST_F(AppTest, OpenAndSaveAsThroughTheFileDialog)
+{
+    haveDataFile();
+    start();
+    const std::string full = (fs::current_path() / "fleet.dat").string();
+
+    // Save As under a typed name: the file is written, the name kept.
+    std::strcpy(app->FeatureData.comments, "fleet");
+    app->DataSaved = False;
+    expectOnScreen("Save File As").text("fleet.dat").key(kbEnter);
+    command(cmMySaveAs);
+    EXPECT_EQ(0, device.pending());
+    EXPECT_EQ(full, app->FileName);
+    EXPECT_TRUE(app->DataSaved);
+
+    // Open never asks about unsaved data; it replaces the records.
+    app->FeatureData.init();
+    app->DataSaved = False;
+    expectOnScreen("Open a File").text("fleet.dat").key(kbEnter);
+    command(cmMyOpen);
+    EXPECT_EQ(0, device.pending());
+    EXPECT_STREQ("fleet", app->FeatureData.comments);
+    EXPECT_TRUE(app->DataSaved);
+
+    // A name that does not exist: the load error names the full path.
+    const std::string missing = (fs::current_path() / "missing.dat").string();
+    expectOnScreen("Open a File").text("missing.dat").key(kbEnter);
+    expectOnScreen("Unable to load file " + missing + ".").key(kbEnter);
+    command(cmMyOpen);
+    EXPECT_EQ(0, device.pending());
+    EXPECT_STREQ("kv4720.dat", app->FileName);  // the reset that followed
+
+    // Cancel changes nothing.
+    std::strcpy(app->FileName, "kept.dat");
+    expectOnScreen("Open a File").key(kbEsc);
+    command(cmMyOpen);
+    EXPECT_STREQ("kept.dat", app->FileName);
 }
 
 TEST_F(AppTest, RadioCommandsWithoutRadio)
