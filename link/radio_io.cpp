@@ -181,13 +181,25 @@ Boolean readBlock(portBase &port, std::ostream &os, const int blockStart, const 
     return False;
 }
 
-Boolean readData(std::ostream &os, int comNo) {
+namespace {
+
+// The start of a whole transfer: the progress text, then the link. False
+// when the link is up; on failure the port has been released.
+Boolean openTransfer(portBase &port, int comNo) {
     showAt(25, 12, "Establish Link ... ");
-    portBase port;
     if (establishLink(port, comNo)) {
         releasePort(port);
         return True;
     }
+    return False;
+}
+
+}  // namespace
+
+Boolean readData(std::ostream &os, int comNo) {
+    portBase port;
+    if (openTransfer(port, comNo))
+        return True;
     readBlock(port, os, DumpStart, 0x1CBF);
     send(port, "*RST\r\n");
     wait(port, "*RST\r\n", EchoChars);
@@ -196,12 +208,9 @@ Boolean readData(std::ostream &os, int comNo) {
 }
 
 int writeData(std::istream &is, int comNo) {
-    showAt(25, 12, "Establish Link ... ");
     portBase port;
-    if (establishLink(port, comNo)) {
-        releasePort(port);
+    if (openTransfer(port, comNo))
         return 1;
-    }
     send(port, "*HEX\r\n");
     wait(port, "*HEX\r\n", EchoChars);
     showAt(25, 12, "Write Address=     ");

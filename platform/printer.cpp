@@ -19,6 +19,7 @@ bool Printer::open() {
     if (fd >= 0)
         return true;
     failed = false;
+    out.clear();
     const char *target = std::getenv("KV4720_PRINTER");
     if (target && *target) {
         if (target[0] == '|') {

@@ -168,6 +168,7 @@ void portDef::interrupt_handler() {
         int n = tty.read(chunk, room);
         if (n <= 0)
             break;
+        const bool drained = static_cast<size_t>(n) < room;
         for (int i = 0; i < n; ++i) {
             unsigned char c = chunk[i];
             put_rx(c);
@@ -180,6 +181,8 @@ void portDef::interrupt_handler() {
             }
         }
         received = true;
+        if (drained)
+            break;  // the device has nothing more just now
     }
     if (received && indicators) {
         ++stat_int;
@@ -205,17 +208,18 @@ void portDef::idle() {
 }
 
 bool portDef::poll() {
-    interrupt_handler();
     if (rx_count() != 0) {
         lastPollEmpty = false;
         return true;
     }
     const uint16_t now = platform::tickCount();
     if (!lastPollEmpty || now != lastEmptyTick) {
-        lastPollEmpty = true;
+        interrupt_handler();
+        lastPollEmpty = rx_count() == 0;
         lastEmptyTick = now;
-        return false;
+        return !lastPollEmpty;
     }
+    // The sleep itself notices a byte that is already waiting.
     idle();
     if (rx_count() != 0) {
         lastPollEmpty = false;

@@ -13,7 +13,7 @@ typedef uint16_t TICKS;
 
 class Timer {
 public:
-    explicit Timer(int t) { set(t); }
+    Timer(int t) { set(t); }
     // Restarts the timer with a new length (taken as unsigned 16-bit, so -1
     // is 65535 and such a timer never expires).
     void set(int t) {

@@ -31,7 +31,7 @@ const char Usage[] =
     "  -m, --memory FILE      the radio's memory, 3264 bytes for radio offsets\n"
     "                         0x1000 to 0x1CBF; created with a never-programmed\n"
     "                         image and its checksum when missing, rewritten after\n"
-    "                         each download\n"
+    "                         each download and each store into it\n"
     "  -g, --log FILE         append one line per line received, store and event,\n"
     "                         each after a CLOCK_MONOTONIC time stamp in ns\n"
     "\n"
@@ -273,7 +273,8 @@ int main(int argc, char **argv) {
     sim::Monitor monitor(mem, o.faults);
     monitor.onEvent = [&](const std::string &text) {
         log.write(text);
-        if (text == "END" && monitor.memoryChanged) {
+        // The file follows the memory after each download and each store.
+        if ((text == "END" || text.compare(0, 4, "SET ") == 0) && monitor.memoryChanged) {
             saveMemory(o.memory, mem);
             monitor.memoryChanged = false;
         }

@@ -142,14 +142,14 @@ void Monitor::line(const std::string &text, std::string &out) {
         if (text == ".") {
             state = Idle;
         } else if (parseHex(text, 0, text.size(), v) && v <= 0xFF) {
-            char ev[32];
-            std::snprintf(ev, sizeof ev, "SET %04X %02X", static_cast<unsigned>(setAddress), static_cast<unsigned>(v));
-            event(ev);
             uint32_t absolute = SegmentAddress + setAddress;
             if (absolute >= MemoryBase && absolute < MemoryBase + MemorySize) {
                 mem[absolute - MemoryBase] = static_cast<uint8_t>(v);
                 memoryChanged = true;
             }
+            char ev[32];
+            std::snprintf(ev, sizeof ev, "SET %04X %02X", static_cast<unsigned>(setAddress), static_cast<unsigned>(v));
+            event(ev);
             setAddress = (setAddress + 1) & 0xFFFF;
             prompt("-> ", out);
         } else {

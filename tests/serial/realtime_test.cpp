@@ -101,35 +101,49 @@ TEST_F(Realtime, WriteLeavesTheImageInTheRadioWithAPauseAfterEachLine) {
     }
 }
 
-struct VerifyCase {
+// A radio holding the changed image, told to play some faults and with one
+// of its bytes changed, is read (compare 0) or verified (compare 1).
+struct TransferCase {
     const char *name;
+    std::vector<std::string> options;
     long changedOffset;  // radio offset of a byte changed in the radio; -1 none
+    int compare;
     int result;
     std::vector<std::string> messages;
 };
 
 // Test names show the case name instead of its bytes.
-void PrintTo(const VerifyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TransferCase &c, std::ostream *os) { *os << c.name; }
 
-class RealtimeVerify : public Realtime, public ::testing::WithParamInterface<VerifyCase> {};
+class RealtimeTransfer : public Realtime, public ::testing::WithParamInterface<TransferCase> {};
 
-TEST_P(RealtimeVerify, ComparesTheRadioWithTheImage) {
-    const VerifyCase &c = GetParam();
-    radio_map map = changedImage();
-    std::vector<uint8_t> memory = radioBytes(map);
+TEST_P(RealtimeTransfer, EndsWithItsMessagesAndResult) {
+    const TransferCase &c = GetParam();
+    radio_map image = changedImage();
+    std::vector<uint8_t> memory = radioBytes(image);
     if (c.changedOffset >= 0)
         memory[static_cast<size_t>(c.changedOffset - 0x1000)] ^= 0x40;
-    testsupport::SimRadio radio({}, memory);
+    testsupport::SimRadio radio(c.options, memory);
     start(radio);
-    EXPECT_EQ(map.verify(1), c.result);
+    radio_map map = image;
+    EXPECT_EQ(map.load(1, c.compare), c.result);
     EXPECT_EQ(errors, c.messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Radios, RealtimeVerify,
-    ::testing::Values(VerifyCase{"SameImage", -1, 0, {}},
-                      VerifyCase{"OneByteChanged", 0x1000 + 64 * 30 + 5, 1, {"Data compare error."}},
-                      VerifyCase{"OnlyTheChecksumByteDiffers", 0x1CBF, 0, {}}),
+    Radios, RealtimeTransfer,
+    ::testing::Values(
+        TransferCase{"VerifySameImage", {}, -1, 1, 0, {}},
+        TransferCase{"VerifyOneByteChanged", {}, 0x1000 + 64 * 30 + 5, 1, 1, {"Data compare error."}},
+        TransferCase{"VerifyOnlyTheChecksumByteDiffers", {}, 0x1CBF, 1, 0, {}},
+        TransferCase{"VerifySilentRadio", {"--silent"}, -1, 1, 1, {}},
+        TransferCase{"VerifyLowerCaseHex", {"--lower-case"}, -1, 1, 0, {}},
+        TransferCase{"VerifyNoiseBeforePromptsAndDump", {"--noise-prompts", "--noise-dump"}, -1, 1, 0, {}},
+        TransferCase{"ReadWrongChecksum", {"--bad-checksum", "1C40"}, -1, 0, 1, {"Checksum error."}},
+        TransferCase{"VerifyWrongChecksum", {"--bad-checksum", "1010"}, -1, 1, 1, {"Checksum error."}},
+        TransferCase{"VerifyWrongDataByte", {"--bad-data", "1C90"}, -1, 1, 1, {"Data compare error."}},
+        TransferCase{"ReadWrongDataByte", {"--bad-data", "1010"}, -1, 0, 1, {"Checksum error."}},
+        TransferCase{"VerifyDumpCutShort", {"--cut-after", "150"}, -1, 1, 1, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Realtime, ReadReturnsTheRadiosImage) {
@@ -142,42 +156,6 @@ TEST_F(Realtime, ReadReturnsTheRadiosImage) {
     EXPECT_EQ(std::memcmp(&map, &changed, sizeof map), 0);
     EXPECT_EQ(radio.received(), (std::vector<std::string>{"", "@ASCII", "*DMP", "21000,21CBF,10", "*RST"}));
 }
-
-struct FaultCase {
-    const char *name;
-    std::vector<std::string> options;
-    int compare;
-    int result;
-    std::vector<std::string> messages;
-};
-
-// Test names show the case name instead of its bytes.
-void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
-
-class RealtimeFaults : public Realtime, public ::testing::WithParamInterface<FaultCase> {};
-
-TEST_P(RealtimeFaults, EndWithTheirMessageAndResult) {
-    const FaultCase &c = GetParam();
-    radio_map image = changedImage();
-    testsupport::SimRadio radio(c.options, radioBytes(image));
-    start(radio);
-    radio_map map = image;
-    EXPECT_EQ(map.load(1, c.compare), c.result);
-    EXPECT_EQ(errors, c.messages);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Radios, RealtimeFaults,
-    ::testing::Values(
-        FaultCase{"Silent", {"--silent"}, 1, 1, {}},
-        FaultCase{"LowerCaseHex", {"--lower-case"}, 1, 0, {}},
-        FaultCase{"NoiseBeforePromptsAndDump", {"--noise-prompts", "--noise-dump"}, 1, 0, {}},
-        FaultCase{"WrongChecksumOnRead", {"--bad-checksum", "1C40"}, 0, 1, {"Checksum error."}},
-        FaultCase{"WrongChecksumOnVerify", {"--bad-checksum", "1010"}, 1, 1, {"Checksum error."}},
-        FaultCase{"WrongDataByteOnVerify", {"--bad-data", "1C90"}, 1, 1, {"Data compare error."}},
-        FaultCase{"WrongDataByteOnRead", {"--bad-data", "1010"}, 0, 1, {"Checksum error."}},
-        FaultCase{"DumpCutShort", {"--cut-after", "150"}, 1, 1, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Realtime, TestModeSendsItsDialogueAndTheRadioStoresTheValue) {
     testsupport::SimRadio radio;

@@ -30,8 +30,9 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     int flushes = 0;
     std::deque<Step> script;
     bool dry = false;
-    // An action waits for one round without input, so that the program has
-    // gone idle (status line updated, screen sent) when it runs.
+    bool ended = false;
+    // Set once the program has been told that no input is waiting before an
+    // action.
     bool actionDue = false;
 
     Impl(int cols, int rows, int colors)
@@ -52,18 +53,28 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     void suspend() override {}
     void resume() override {}
 
-    bool next(tvb::InputEvent &ev, int) override {
+    bool next(tvb::InputEvent &ev, int timeoutMs) override {
         while (!script.empty()) {
-            if (script.front().kind == Step::Action && !actionDue) {
+            // The program polls without waiting at the start of each round
+            // and waits for input at its end, when it has gone idle. An
+            // action runs at the start of the round after an idle one, when
+            // the loop that asked has drawn what the last event changed.
+            if (script.front().kind == Step::Action && (!actionDue || timeoutMs != 0)) {
                 actionDue = true;
                 return false;
             }
+            // Time passes at the start of a round, where the program also
+            // looks at the clock for auto-repeat.
+            if (script.front().kind == Step::Wait && timeoutMs != 0)
+                return false;
             actionDue = false;
             Step s = std::move(script.front());
             script.pop_front();
             switch (s.kind) {
             case Step::Event:
                 ev = s.event;
+                if (ev.kind == tvb::InputEvent::Terminate)
+                    ended = true;
                 return true;
             case Step::Wait:
                 testTicks = ushort(testTicks + s.n);
@@ -79,7 +90,10 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
                 return true;
             }
         }
-        dry = true;
+        // Asked again after the end, the device repeats it.
+        if (!ended)
+            dry = true;
+        ended = true;
         ev = tvb::InputEvent();
         ev.kind = tvb::InputEvent::Terminate;
         return true;

@@ -125,13 +125,18 @@ TProgram::TProgram()
 TProgram::~TProgram() {
     // Nothing is drawn while the views go.
     lock();
-    statusLine = 0;
-    menuBar = 0;
-    deskTop = 0;
+    bool current = application == this;
+    if (current) {
+        statusLine = 0;
+        menuBar = 0;
+        deskTop = 0;
+    }
     while (last)
         destroy(last);
-    application = 0;
-    TScreen::done();
+    if (current) {
+        application = 0;
+        TScreen::done();
+    }
 }
 
 void TProgram::shutDown() {

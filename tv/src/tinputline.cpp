@@ -10,11 +10,10 @@ const char TInputLine::leftArrow = '\x11';
 static const uchar ctrlY = 0x19;
 
 TInputLine::TInputLine(const TRect &bounds, int aMaxLen)
-    : TView(bounds), data(new char[std::max(aMaxLen, 1)]), maxLen(std::max(aMaxLen, 1) - 1),
+    : TView(bounds), data(new char[std::max(aMaxLen, 1)]()), maxLen(std::max(aMaxLen, 1) - 1),
       curPos(0), firstPos(0), selStart(0), selEnd(0) {
     state |= sfCursorVis;
     options |= ofSelectable | ofFirstClick;
-    *data = 0;
 }
 
 TInputLine::TInputLine(StreamableInit) : TView(streamableInit), data(0) {}
@@ -231,8 +230,8 @@ void *TInputLine::read(ipstream &is) {
     TView::read(is);
     is >> maxLen >> curPos >> firstPos >> selStart >> selEnd;
     maxLen = std::max(maxLen, 0);
-    data = new char[maxLen + 1];
-    *data = 0;
+    // The whole buffer is the control's data, so none of it is left unset.
+    data = new char[maxLen + 1]();
     is.readString(data, unsigned(maxLen + 1));
     // Positions from the stream are kept within the text read.
     int len = int(strlen(data));

@@ -9,7 +9,9 @@
 // The script is played in order as the event loop asks for input. When it
 // runs out, the device reports the end of the program, so every modal loop
 // returns cmCancel and run() returns instead of waiting for ever; ranDry()
-// then tells a test that its script was too short.
+// then tells a test that its script was too short. Once the end has been
+// reported (so, or by terminate()), the program stays ended, as after a
+// hang-up: later loops return at once.
 
 #include <tvision/ttypes.h>
 #include <functional>
@@ -37,7 +39,8 @@ public:
     THeadless &wheel(int x, int y, int direction);
     // The device takes a new size (the program relays out and redraws).
     THeadless &resize(int cols, int rows);
-    // Advances the clock by n ticks while reporting no input.
+    // Advances the clock by n ticks while reporting no input: one round of
+    // the event loop without input.
     THeadless &wait(int ticks);
     // Runs f when the script reaches this point and the program has gone
     // idle once more (status line updated, screen sent): to look at the
