@@ -175,6 +175,9 @@ TEST_F(EndToEnd, HelpOnTheFocusedFieldOfTheCallDialog)
     ASSERT_TRUE(session->waitFor("Call 1")) << session->screen();
     session->keys("F1");
     ASSERT_TRUE(session->waitFor("The two lines the radio shows")) << session->screen();
+    // F1 inside the help window opens no second one: one Esc closes help.
+    session->keys("F1");
+    EXPECT_FALSE(session->waitFor("Using help", 0.5)) << session->screen();
     session->keys("Escape");
     ASSERT_TRUE(session->waitGone("The two lines the radio shows")) << session->screen();
     session->keys("Escape");
