@@ -492,6 +492,40 @@ TEST_F(AppTest, HelpWithoutHelpFile)
     EXPECT_FALSE(device.ranDry());
 }
 
+TEST_F(AppTest, HelpWindowShowsTheTopicInItsOwnColours)
+{
+    haveDataFile();
+    fs::copy_file(KV_HELP_FILE, "kv4720.HLP");
+    start();
+    device.key(kbF1);
+    device.action([this] {
+        // The topic of the desktop's context, in the help window's entries
+        // of the application palette (its text black on cyan).
+        int found = 0;
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x + 8 <= 80; ++x)
+                if (device.textAt(x, y, 8) == "prepares") {
+                    EXPECT_EQ(0x30, device.attrAt(x, y));
+                    ++found;
+                }
+        EXPECT_EQ(1, found) << device.screenText();
+    });
+    device.key(kbEsc).key(kbAltX);
+    app->run();
+    EXPECT_FALSE(device.ranDry());
+}
+
+TEST_F(AppTest, HelpFileThatIsNotOne)
+{
+    haveDataFile();
+    writeBytes("kv4720.HLP", "not a help file at all");
+    start();
+    device.key(kbF1);
+    expectOnScreen("Could not open help file").key(kbEnter).key(kbAltX);
+    app->run();
+    EXPECT_FALSE(device.ranDry());
+}
+
 TEST_F(AppTest, EndOfProgramInsideDialogStillSaves)
 {
     // A hang-up or termination signal ends every modal loop; the data in
