@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and starts it (installs missing packages first).
+# Builds the program and starts it in work-dir/, with the radio emulator on
+# COM1 unless KV4720_COM1 names a device (installs missing packages first).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh run

@@ -320,36 +320,34 @@ void TMyApp::newFile()
     init_data();
 }
 
-void TMyApp::openFile()
+// Open and Save As alike: a file dialog for "*.DAT"; unless it is
+// cancelled, the chosen name becomes FileName and action runs on it while
+// the dialog is still open.
+void TMyApp::fileDialog(const char *title, ushort option, ushort aHelpCtx,
+                        void (TMyApp::*action)(const char *))
 {
     TFileDialog *d = (TFileDialog *)validView(
-        new TFileDialog(DataFileWildcard, "Open a File", "~N~ame", fdOpenButton, FileHistory));
+        new TFileDialog(DataFileWildcard, title, "~N~ame", option, FileHistory));
     if (!d)
         return;
-    d->helpCtx = hcFOFileOpenDBox;
+    d->helpCtx = aHelpCtx;
     if (deskTop->execView(d) != cmCancel) {
         char name[MAXPATH];
         d->getFileName(name);
         setFileName(name);
-        loadFile(FileName);
+        (this->*action)(FileName);
     }
     destroy(d);
 }
 
+void TMyApp::openFile()
+{
+    fileDialog("Open a File", fdOpenButton, hcFOFileOpenDBox, &TMyApp::loadFile);
+}
+
 void TMyApp::saveAsFile()
 {
-    TFileDialog *d = (TFileDialog *)validView(
-        new TFileDialog(DataFileWildcard, "Save File As", "~N~ame", fdOKButton, FileHistory));
-    if (!d)
-        return;
-    d->helpCtx = hcFSaFileSaveAsDBox;
-    if (deskTop->execView(d) != cmCancel) {
-        char name[MAXPATH];
-        d->getFileName(name);
-        setFileName(name);
-        saveFile(FileName);
-    }
-    destroy(d);
+    fileDialog("Save File As", fdOKButton, hcFSaFileSaveAsDBox, &TMyApp::saveFile);
 }
 
 void TMyApp::saveFile(const char *aFileName)
@@ -388,16 +386,23 @@ void buildImage(radio_map &image, featureData &features, systemData *systems,
         image.system[i] = calls[i];
 }
 
+// The closing message of a radio operation: an error box on failure
+// (status non-zero), a confirmation on success.
+void showOutcome(int status, const char *failure, const char *success)
+{
+    if (status != 0)
+        showError(failure);
+    else
+        showConfirmation(success);
+}
+
 }  // namespace
 
 void TMyApp::writeRadio()
 {
     radio_map image;
     buildImage(image, FeatureData, SystemData, CallData);
-    if (image.program(Port) != 0)
-        showError("Verification error.");
-    else
-        showConfirmation("Finish writing data from the radio.");
+    showOutcome(image.program(Port), "Verification error.", "Finish writing data from the radio.");
 }
 
 void TMyApp::loadRadio()
@@ -419,10 +424,7 @@ void TMyApp::verifyRadio()
 {
     radio_map image;
     buildImage(image, FeatureData, SystemData, CallData);
-    if (image.verify(Port) != 0)
-        showError("There are some difference.");
-    else
-        showConfirmation("There is no difference.");
+    showOutcome(image.verify(Port), "There are some difference.", "There is no difference.");
 }
 
 void TMyApp::testMode(Boolean on)
@@ -513,41 +515,39 @@ void TMyApp::shell()
 
 // ---- The editors ----
 
-void TMyApp::featureDialog()
+// Every editor runs alike: checked by validView, loaded from rec when it
+// exchanges one, without shadow, under its help context, modal on the
+// desktop. OK marks the data unsaved (whether or not a value changed) and
+// reads rec back.
+void TMyApp::runEditor(TDialog *editor, ushort aHelpCtx, void *rec)
 {
-    TFeatureDialog *d = (TFeatureDialog *)validView(new TFeatureDialog());
+    TDialog *d = (TDialog *)validView(editor);
     if (!d)
         return;
-    d->setData(&FeatureData);
+    if (rec)
+        d->setData(rec);
     d->setState(sfShadow, False);
-    d->helpCtx = hcEFDialog;
+    d->helpCtx = aHelpCtx;
     if (deskTop->execView(d) == cmOK) {
         DataSaved = False;
-        d->getData(&FeatureData);
+        if (rec)
+            d->getData(rec);
     }
     destroy(d);
 }
 
+void TMyApp::featureDialog()
+{
+    runEditor(new TFeatureDialog(), hcEFDialog, &FeatureData);
+}
+
+// The system and call editors change the records in place, page by page.
 void TMyApp::systemDialog()
 {
-    TSystemDialog *d = (TSystemDialog *)validView(new TSystemDialog(SystemData));
-    if (!d)
-        return;
-    d->setState(sfShadow, False);
-    d->helpCtx = hcESDialog;
-    if (deskTop->execView(d) == cmOK)
-        DataSaved = False;
-    destroy(d);
+    runEditor(new TSystemDialog(SystemData), hcESDialog, nullptr);
 }
 
 void TMyApp::callDialog()
 {
-    TCallDialog *d = (TCallDialog *)validView(new TCallDialog(CallData));
-    if (!d)
-        return;
-    d->setState(sfShadow, False);
-    d->helpCtx = hcECDialog;
-    if (deskTop->execView(d) == cmOK)
-        DataSaved = False;
-    destroy(d);
+    runEditor(new TCallDialog(CallData), hcECDialog, nullptr);
 }

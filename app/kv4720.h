@@ -12,6 +12,7 @@
 #define Uses_TPalette
 #define Uses_TStatusLine
 #define Uses_TMenuBar
+#define Uses_TDialog
 #include <tvision/tv.h>
 
 #include "records/prg_data.h"
@@ -68,6 +69,9 @@ public:
 
 private:
     void testMode(Boolean on);
+    void runEditor(TDialog *editor, ushort aHelpCtx, void *rec);
+    void fileDialog(const char *title, ushort option, ushort aHelpCtx,
+                    void (TMyApp::*action)(const char *));
     void setFileName(const char *aFileName);
 };
 

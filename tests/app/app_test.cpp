@@ -9,7 +9,6 @@
 #include <tvision/tv.h>
 #include <tvision/headless.h>
 
-#include "app/datafile.h"
 #include "app/kv4720.h"
 #include "dialogs/prg_cmds.h"
 #include "test_files.h"
@@ -57,28 +56,27 @@ protected:
 
     void start() { app = std::make_unique<TMyApp>(); }
 
-    // The screen's text without frames, shadows and background, blanks
-    // run together, so that a message wrapped in its box reads as one line.
-    std::string flatScreen() const
+    // Text without blanks, and the screen's without frames, shadows and
+    // background too, so that a message wrapped in its box (even inside a
+    // word, as a long path is) is found as written.
+    static std::string squeezed(std::string s)
     {
-        std::string s = device.screenText();
-        for (const char *drop : {"\xE2\x95\x91", "\xE2\x94\x82", "\xE2\x96\x91", "\xE2\x96\x84",
-                                 "\xE2\x96\x80", "\xE2\x96\x88", "\n"}) {
+        for (const char *drop : {"\xE2\x95\x91", "\xE2\x96\x91", "\xE2\x96\x84", "\xE2\x96\x80"}) {
             for (size_t at; (at = s.find(drop)) != std::string::npos;)
-                s.replace(at, std::strlen(drop), " ");
+                s.erase(at, std::strlen(drop));
         }
-        std::string flat;
+        std::string out;
         for (char c : s)
-            if (c != ' ' || (!flat.empty() && flat.back() != ' '))
-                flat += c;
-        return flat;
+            if (c != ' ' && c != '\n')
+                out += c;
+        return out;
     }
 
     // A script step: the screen shows text (a message box, a dialog).
     THeadless &expectOnScreen(const std::string &text)
     {
         return device.action([this, text] {
-            EXPECT_NE(std::string::npos, flatScreen().find(text))
+            EXPECT_NE(std::string::npos, squeezed(device.screenText()).find(squeezed(text)))
                 << "expected on screen: " << text << "\n" << device.screenText();
         });
     }
@@ -215,21 +213,17 @@ TEST_F(AppTest, SaveMarksDataSavedOnlyWhenTheFileIsWritten)
     std::strcpy(app->FeatureData.comments, "fleet");
     command(cmMySave);
     EXPECT_TRUE(app->DataSaved);
-    featureData f;
-    systemData s[SystemCount];
-    callData c[CallCount];
-    ASSERT_TRUE(readDataSet("fleet.dat", f, s, c));
-    EXPECT_STREQ("fleet", f.comments);
+    DataSet saved;
+    ASSERT_TRUE(saved.load("fleet.dat"));
+    EXPECT_STREQ("fleet", saved.features.comments);
 }
 
 TEST_F(AppTest, QuitWritesDefaultFileWhateverWasOpened)
 {
     haveDataFile();
-    featureData f;
-    std::strcpy(f.comments, "opened");
-    systemData s[SystemCount];
-    callData c[CallCount];
-    ASSERT_TRUE(writeDataSet("other.dat", f, s, c));
+    DataSet other;
+    std::strcpy(other.features.comments, "opened");
+    ASSERT_TRUE(other.save("other.dat"));
     const std::string opened = bytesOf("other.dat");
 
     start();
@@ -241,6 +235,45 @@ TEST_F(AppTest, QuitWritesDefaultFileWhateverWasOpened)
     app.reset();
     EXPECT_EQ(opened, bytesOf("kv4720.dat"));
     EXPECT_EQ(opened, bytesOf("other.dat"));
+}
+
+TEST_F(AppTest, OpenAndSaveAsThroughTheFileDialog)
+{
+    haveDataFile();
+    start();
+    const std::string full = (fs::current_path() / "fleet.dat").string();
+
+    // Save As under a typed name: the file is written, the name kept.
+    std::strcpy(app->FeatureData.comments, "fleet");
+    app->DataSaved = False;
+    expectOnScreen("Save File As").text("fleet.dat").key(kbEnter);
+    command(cmMySaveAs);
+    EXPECT_EQ(0, device.pending());
+    EXPECT_EQ(full, app->FileName);
+    EXPECT_TRUE(app->DataSaved);
+
+    // Open never asks about unsaved data; it replaces the records.
+    app->FeatureData.init();
+    app->DataSaved = False;
+    expectOnScreen("Open a File").text("fleet.dat").key(kbEnter);
+    command(cmMyOpen);
+    EXPECT_EQ(0, device.pending());
+    EXPECT_STREQ("fleet", app->FeatureData.comments);
+    EXPECT_TRUE(app->DataSaved);
+
+    // A name that does not exist: the load error names the full path.
+    const std::string missing = (fs::current_path() / "missing.dat").string();
+    expectOnScreen("Open a File").text("missing.dat").key(kbEnter);
+    expectOnScreen("Unable to load file " + missing + ".").key(kbEnter);
+    command(cmMyOpen);
+    EXPECT_EQ(0, device.pending());
+    EXPECT_STREQ("kv4720.dat", app->FileName);  // the reset that followed
+
+    // Cancel changes nothing.
+    std::strcpy(app->FileName, "kept.dat");
+    expectOnScreen("Open a File").key(kbEsc);
+    command(cmMyOpen);
+    EXPECT_STREQ("kept.dat", app->FileName);
 }
 
 TEST_F(AppTest, RadioCommandsWithoutRadio)
@@ -315,25 +348,31 @@ TEST_F(AppTest, SetupShowsAndChangesPort)
 
 TEST_F(AppTest, PrintAndPageEjectReachThePrinter)
 {
-    haveDataFile();
+    // The report in its order (features, systems, calls, form feed) with
+    // the printer's line ends, then the page eject's two bytes.
+    ASSERT_TRUE(sampleData().save("kv4720.dat"));
     start();
-    callData &call = app->CallData[0];
-    std::strcpy(call.cellLine1, "FIRE");
-    std::strcpy(call.cellLine2, "DISPATCH");
-    call.systemNumber = 3;
-    call.txId = 12;
-    call.rxId = 13;
-    call.systemType = 1;
-    call.options = 2;
     command(cmPrint);
     device.key(kbAltN).key(kbAltX);
     app->run();
     EXPECT_EQ(std::string("Radio Features\r\n"
                           "\r\n"
-                          "Comments:  \r\n"
-                          "Drop Out Delay:  4 seconds\r\n"
-                          "Adaptive Scan Queue Size:  4\r\n"
-                          "Features: \r\n"
+                          "Comments:  Harbour fleet\r\n"
+                          "Drop Out Delay:  16 seconds\r\n"
+                          "Adaptive Scan Queue Size:  7\r\n"
+                          "Features: Test Mode \r\n"
+                          "\r\n"
+                          "\r\n"
+                          "System 3  Area:  1   Base:  2\r\n"
+                          "RIC Timeout Time:  15 minutes   Dispatch Timeout Time:  3 minutes\r\n"
+                          "Options:  -12.5 kHz Offset\r\n"
+                          "Transmit Inhibit:  10 - 20   \r\n"
+                          "Preferred Scan List:  5  7\r\n"
+                          " 1. 300 RIC    6.           11.           16.           \r\n"
+                          " 2. 301        7.           12.           17.           \r\n"
+                          " 3.            8.           13.           18.           \r\n"
+                          " 4.            9.           14.           19.           \r\n"
+                          " 5.           10.           15.           20.           \r\n"
                           "\r\n"
                           "\r\n"
                           "Call  1: [FIRE    ]  System #: 3  Tx ID: 12  Rx ID: 13\r\n"
@@ -453,6 +492,40 @@ TEST_F(AppTest, HelpWithoutHelpFile)
     EXPECT_FALSE(device.ranDry());
 }
 
+TEST_F(AppTest, HelpWindowShowsTheTopicInItsOwnColours)
+{
+    haveDataFile();
+    fs::copy_file(KV_HELP_FILE, "kv4720.HLP");
+    start();
+    device.key(kbF1);
+    device.action([this] {
+        // The topic of the desktop's context, in the help window's entries
+        // of the application palette (its text black on cyan).
+        int found = 0;
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x + 8 <= 80; ++x)
+                if (device.textAt(x, y, 8) == "prepares") {
+                    EXPECT_EQ(0x30, device.attrAt(x, y));
+                    ++found;
+                }
+        EXPECT_EQ(1, found) << device.screenText();
+    });
+    device.key(kbEsc).key(kbAltX);
+    app->run();
+    EXPECT_FALSE(device.ranDry());
+}
+
+TEST_F(AppTest, HelpFileThatIsNotOne)
+{
+    haveDataFile();
+    writeBytes("kv4720.HLP", "not a help file at all");
+    start();
+    device.key(kbF1);
+    expectOnScreen("Could not open help file").key(kbEnter).key(kbAltX);
+    app->run();
+    EXPECT_FALSE(device.ranDry());
+}
+
 TEST_F(AppTest, EndOfProgramInsideDialogStillSaves)
 {
     // A hang-up or termination signal ends every modal loop; the data in
@@ -464,11 +537,9 @@ TEST_F(AppTest, EndOfProgramInsideDialogStillSaves)
     device.key(kbAltA).terminate();
     app->run();
     app.reset();
-    featureData f;
-    systemData s[SystemCount];
-    callData c[CallCount];
-    ASSERT_TRUE(readDataSet("kv4720.dat", f, s, c));
-    EXPECT_STREQ("unsaved work", f.comments);
+    DataSet saved;
+    ASSERT_TRUE(saved.load("kv4720.dat"));
+    EXPECT_STREQ("unsaved work", saved.features.comments);
 }
 
 }  // namespace

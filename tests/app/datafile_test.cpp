@@ -18,46 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One data set as the application holds it.
-struct DataSet {
-    featureData features;
-    systemData systems[SystemCount];
-    callData calls[CallCount];
-
-    bool save(const fs::path &name) const
-    {
-        return writeDataSet(name.c_str(), features, systems, calls);
-    }
-    bool load(const fs::path &name)
-    {
-        return readDataSet(name.c_str(), features, systems, calls);
-    }
-};
-
-// A data set with a value in each kind of record, unlike the defaults.
-DataSet sample()
-{
-    DataSet d;
-    std::strcpy(d.features.comments, "Fleet 7");
-    d.features.asqs = 9;
-    d.systems[0].base = 2;
-    d.systems[0].channels[1].fccId = 301;
-    d.systems[49].area = 1;
-    std::strcpy(d.calls[0].cellLine1, "FIRE");
-    d.calls[49].txId = 250;
-    return d;
-}
-
-bool sameRecords(const DataSet &a, const DataSet &b)
-{
-    if (a.features != b.features)
-        return false;
-    for (int i = 0; i < SystemCount; ++i)
-        if (a.systems[i] != b.systems[i] || a.calls[i] != b.calls[i])
-            return false;
-    return true;
-}
-
 class DataFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,7 +40,7 @@ protected:
 
 TEST_F(DataFileTest, SavedDataSetLoadsBackEqual)
 {
-    DataSet written = sample();
+    DataSet written = sampleData();
     fs::path name = dir / "fleet.dat";
     ASSERT_TRUE(written.save(name));
     EXPECT_EQ(DataFileSize, fs::file_size(name));
@@ -88,7 +48,7 @@ TEST_F(DataFileTest, SavedDataSetLoadsBackEqual)
 
     DataSet read;
     ASSERT_TRUE(read.load(name));
-    EXPECT_TRUE(sameRecords(written, read));
+    EXPECT_TRUE(written == read);
 }
 
 TEST_F(DataFileTest, SaveReplacesOldFileKeepingItsPermissions)
@@ -97,10 +57,10 @@ TEST_F(DataFileTest, SaveReplacesOldFileKeepingItsPermissions)
     writeBytes(name, std::string(DataFileSize, 'x'));
     ::chmod(name.c_str(), 0640);
 
-    ASSERT_TRUE(sample().save(name));
+    ASSERT_TRUE(sampleData().save(name));
     DataSet read;
     ASSERT_TRUE(read.load(name));
-    EXPECT_TRUE(sameRecords(sample(), read));
+    EXPECT_TRUE(sampleData() == read);
     EXPECT_EQ(fs::perms(0640), fs::status(name).permissions() & fs::perms::mask);
 }
 
@@ -111,7 +71,7 @@ TEST_F(DataFileTest, SaveThroughLinkWritesTheLinkedFile)
     writeBytes(target, "old");
     fs::create_symlink(target, link);
 
-    ASSERT_TRUE(sample().save(link));
+    ASSERT_TRUE(sampleData().save(link));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(DataFileSize, fs::file_size(target));
 }
@@ -145,7 +105,7 @@ TEST_F(DataFileTest, FailedSaveLeavesNothingChanged)
         limited.rlim_cur = c.sizeLimit;
         auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         ::setrlimit(RLIMIT_FSIZE, &limited);
-        bool saved_ok = sample().save(name);
+        bool saved_ok = sampleData().save(name);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 
@@ -161,7 +121,7 @@ TEST_F(DataFileTest, LoadAcceptsOnlyWholeDataFiles)
 {
     // A file of another size than a data file's: shorter ones are refused
     // and leave every record as it was; longer ones give their first part.
-    DataSet source = sample();
+    DataSet source = sampleData();
     fs::path whole = dir / "whole.dat";
     ASSERT_TRUE(source.save(whole));
     const std::string bytes = bytesOf(whole);
@@ -187,7 +147,7 @@ TEST_F(DataFileTest, LoadAcceptsOnlyWholeDataFiles)
         DataSet before = target;
 
         EXPECT_EQ(c.loads, target.load(name));
-        EXPECT_TRUE(sameRecords(c.loads ? source : before, target));
+        EXPECT_TRUE((c.loads ? source : before) == target);
     }
 }
 

@@ -22,52 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A data set with something in each kind of record.
-struct DataSet {
-    featureData features;
-    systemData systems[SystemCount];
-    callData calls[CallCount];
-
-    DataSet() = default;
-    explicit DataSet(const fs::path &file)
-    {
-        EXPECT_TRUE(readDataSet(file.c_str(), features, systems, calls)) << file;
-    }
-    void save(const fs::path &file) const
-    {
-        ASSERT_TRUE(writeDataSet(file.c_str(), features, systems, calls));
-    }
-};
-
-DataSet sampleData()
-{
-    DataSet d;
-    std::strcpy(d.features.comments, "Harbour fleet");
-    d.features.dropOutDelay = 5;
-    d.features.features = 4 | 1;
-    d.features.asqs = 7;
-    systemData &s = d.systems[2];
-    s.area = 1;
-    s.base = 2;
-    s.options = 1;
-    s.channels[0] = {300, 1};
-    s.channels[1] = {301, 0};
-    s.inhibit[0] = 10;
-    s.inhibit[1] = 20;
-    s.ricTOT = 2;
-    s.dispatchTOT = 1;
-    s.preferredScan[0] = 5;
-    callData &c = d.calls[0];
-    std::strcpy(c.cellLine1, "FIRE");
-    std::strcpy(c.cellLine2, "DISPATCH");
-    c.systemNumber = 3;
-    c.txId = 12;
-    c.rxId = 13;
-    c.systemType = 1;
-    c.options = 2;
-    return d;
-}
-
 // The radio's memory holding the image of a data set: the image's bytes
 // and its checksum.
 std::vector<uint8_t> radioMemory(const DataSet &d)
@@ -153,7 +107,7 @@ TEST_F(EndToEnd, FirstStartInEmptyFolder)
 TEST_F(EndToEnd, WriteThenVerify)
 {
     startRadio();
-    sampleData().save(dir / "kv4720.dat");
+    ASSERT_TRUE(sampleData().save(dir / "kv4720.dat"));
     startProgram();
     waitForDesktop();
 
@@ -183,14 +137,15 @@ TEST_F(EndToEnd, ReadReplacesRecordsAsTheRadioHoldsThem)
     answer("Finish reading data from the radio.", 90);
     quit();
 
-    DataSet got(dir / "kv4720.dat");
+    DataSet got;
+    ASSERT_TRUE(got.load(dir / "kv4720.dat"));
     // What the radio cannot hold comes back at its empty value.
     EXPECT_STREQ("", got.features.comments);
     EXPECT_EQ(1, got.features.features);
     EXPECT_EQ(5, got.features.dropOutDelay);
     EXPECT_EQ(7, got.features.asqs);
     EXPECT_TRUE(got.systems[2] == sent.systems[2]);
-    EXPECT_EQ(5, got.systems[2].preferredScan[0]);
+    EXPECT_EQ(7, got.systems[2].preferredScan[2]);
     EXPECT_TRUE(got.calls[0] == sent.calls[0]);
     EXPECT_TRUE(got.systems[0] == systemData());
     EXPECT_TRUE(got.calls[1] == callData());
@@ -199,7 +154,7 @@ TEST_F(EndToEnd, ReadReplacesRecordsAsTheRadioHoldsThem)
 TEST_F(EndToEnd, ReadFromSilentRadioChangesNothing)
 {
     startRadio({"--silent"});
-    sampleData().save(dir / "kv4720.dat");
+    ASSERT_TRUE(sampleData().save(dir / "kv4720.dat"));
     const std::string before = bytesOf(dir / "kv4720.dat");
     startProgram();
     waitForDesktop();
@@ -220,6 +175,9 @@ TEST_F(EndToEnd, HelpOnTheFocusedFieldOfTheCallDialog)
     ASSERT_TRUE(session->waitFor("Call 1")) << session->screen();
     session->keys("F1");
     ASSERT_TRUE(session->waitFor("The two lines the radio shows")) << session->screen();
+    // F1 inside the help window opens no second one: one Esc closes help.
+    session->keys("F1");
+    EXPECT_FALSE(session->waitFor("Using help", 0.5)) << session->screen();
     session->keys("Escape");
     ASSERT_TRUE(session->waitGone("The two lines the radio shows")) << session->screen();
     session->keys("Escape");
@@ -288,7 +246,8 @@ TEST_F(EndToEnd, HangUpSavesTheWorkingData)
     ASSERT_EQ(0, ::kill(pid_t(session->pid()), SIGHUP));
     ASSERT_TRUE(session->waitExit());
     EXPECT_EQ(0, session->exitStatus()) << session->screen();
-    DataSet got(dir / "kv4720.dat");
+    DataSet got;
+    ASSERT_TRUE(got.load(dir / "kv4720.dat"));
     EXPECT_STREQ("kept on hang-up", got.features.comments);
     EXPECT_EQ("1\r\n", bytesOf(dir / "kv4720.cfg"));
 }

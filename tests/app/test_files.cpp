@@ -1,9 +1,12 @@
 #include "test_files.h"
 
+#include "app/datafile.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -50,4 +53,52 @@ fs::path scratchDir()
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
+}
+
+bool DataSet::save(const fs::path &name) const
+{
+    return writeDataSet(name.c_str(), features, systems, calls);
+}
+
+bool DataSet::load(const fs::path &name)
+{
+    return readDataSet(name.c_str(), features, systems, calls);
+}
+
+bool DataSet::operator==(const DataSet &other) const
+{
+    if (features != other.features)
+        return false;
+    for (int i = 0; i < SystemCount; ++i)
+        if (systems[i] != other.systems[i] || calls[i] != other.calls[i])
+            return false;
+    return true;
+}
+
+DataSet sampleData()
+{
+    DataSet d;
+    std::strcpy(d.features.comments, "Harbour fleet");
+    d.features.dropOutDelay = 5;
+    d.features.features = 4 | 1;
+    d.features.asqs = 7;
+    systemData &s = d.systems[2];
+    s.area = 1;
+    s.base = 2;
+    s.options = 1;
+    s.channels[0] = {300, 1};
+    s.channels[1] = {301, 0};
+    s.inhibit[0] = 10;
+    s.inhibit[1] = 20;
+    s.preferredScan[0] = 5;
+    s.preferredScan[2] = 7;
+    callData &c = d.calls[0];
+    std::strcpy(c.cellLine1, "FIRE");
+    std::strcpy(c.cellLine2, "DISPATCH");
+    c.systemNumber = 3;
+    c.txId = 12;
+    c.rxId = 13;
+    c.systemType = 1;
+    c.options = 2;
+    return d;
 }
