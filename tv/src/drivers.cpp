@@ -8,6 +8,8 @@ static inline ushort cellChar(ushort cell, uchar c) { return ushort((cell & 0xFF
 static inline ushort cellAttr(ushort cell, uchar a) { return ushort((cell & 0x00FF) | (a << 8)); }
 
 void TDrawBuffer::moveChar(ushort indent, char c, ushort attr, ushort count) {
+    if (indent >= maxViewWidth)
+        return;
     ushort *p = data + indent;
     ushort *end = data + maxViewWidth;
     for (; count && p < end; --count, ++p) {
@@ -19,6 +21,8 @@ void TDrawBuffer::moveChar(ushort indent, char c, ushort attr, ushort count) {
 }
 
 void TDrawBuffer::moveStr(ushort indent, const char *str, ushort attr) {
+    if (indent >= maxViewWidth)
+        return;
     ushort *p = data + indent;
     ushort *end = data + maxViewWidth;
     for (; *str && p < end; ++str, ++p) {
@@ -29,6 +33,8 @@ void TDrawBuffer::moveStr(ushort indent, const char *str, ushort attr) {
 }
 
 void TDrawBuffer::moveCStr(ushort indent, const char *str, ushort attrs) {
+    if (indent >= maxViewWidth)
+        return;
     ushort *p = data + indent;
     ushort *end = data + maxViewWidth;
     uchar attr = uchar(attrs);
@@ -42,6 +48,8 @@ void TDrawBuffer::moveCStr(ushort indent, const char *str, ushort attrs) {
 }
 
 void TDrawBuffer::moveBuf(ushort indent, const void *source, ushort attr, ushort count) {
+    if (indent >= maxViewWidth)
+        return;
     const uchar *s = static_cast<const uchar *>(source);
     ushort *p = data + indent;
     ushort *end = data + maxViewWidth;

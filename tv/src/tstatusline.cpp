@@ -1,5 +1,6 @@
 #include <tvision/menus.h>
 
+#include <algorithm>
 #include <cstring>
 
 TStatusItem::TStatusItem(const char *aText, ushort key, ushort cmd, TStatusItem *aNext)
@@ -97,8 +98,9 @@ void TStatusLine::drawSelect(TStatusItem *selected) {
             b.moveStr(ushort(i), "\xB3 ", cNormal);
             i += 2;
             char buf[maxViewWidth + 1];
-            strncpy(buf, h, size_t(size.x - i));
-            buf[size.x - i] = 0;
+            size_t room = size_t(std::min(size.x - i, maxViewWidth));
+            strncpy(buf, h, room);
+            buf[room] = 0;
             b.moveStr(ushort(i), buf, cNormal);
         }
     }

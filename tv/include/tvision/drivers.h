@@ -143,7 +143,8 @@ private:
     static Boolean terminalStarted;
 };
 
-const int maxViewWidth = 256;
+// Wide enough for any terminal in practice; wider screens are cut there.
+const int maxViewWidth = 1024;
 
 // One row of cells to be written by a view; writes past the end are
 // dropped.
