@@ -276,3 +276,33 @@ TEST_F(TvTest, CursorFollowsTheFocusedInputLineAndHidesWhenCovered) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TvTest, WindowsMoveZoomAndCloseByTheirFrame) {
+    TWindow *w = new TWindow(TRect(10, 5, 40, 15), "Win", 1);
+    TProgram::deskTop->insert(w);
+    // Screen rows are desktop rows + 1.
+    std::vector<TRect> bounds;
+    auto record = [&] { bounds.push_back(w->getBounds()); };
+    // Drag the title bar two columns right and one row down.
+    h.press(20, 6).move(22, 7, mbLeftButton).release(22, 7).action(record);
+    // The zoom icon fills the desktop; again restores.
+    h.click(12 + 30 - 5 + 1, 7).action(record).click(75, 1).action(record);
+    bool closed = false;
+    h.action([&] {
+        // The close icon of a window that is not modal destroys it.
+        TView *before = TProgram::deskTop->first();
+        closed = before == w;
+    });
+    h.click(12 + 3, 7).action([&] { closed = closed && TProgram::deskTop->first() != w; });
+    h.terminate();
+    app->run();
+    ASSERT_EQ(3u, bounds.size());
+    EXPECT_EQ(TRect(12, 6, 42, 16), bounds[0]);
+    EXPECT_EQ(TRect(0, 0, 80, 23), bounds[1]);
+    EXPECT_EQ(TRect(12, 6, 42, 16), bounds[2]);
+    EXPECT_TRUE(closed);
+}
+
+}  // namespace
