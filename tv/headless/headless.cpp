@@ -170,16 +170,6 @@ THeadless &THeadless::move(int x, int y, uchar buttons) {
 
 THeadless &THeadless::click(int x, int y) { return press(x, y).release(x, y); }
 
-THeadless &THeadless::wheel(int x, int y, int direction) {
-    tvb::InputEvent e;
-    e.kind = tvb::InputEvent::Wheel;
-    e.x = int16_t(x);
-    e.y = int16_t(y);
-    e.wheel = int8_t(direction);
-    impl->push(e);
-    return *this;
-}
-
 THeadless &THeadless::resize(int cols, int rows) {
     Impl::Step s{Impl::Step::Resize, tvb::InputEvent(), 0, {}};
     s.event.x = int16_t(cols);

@@ -96,9 +96,6 @@ public:
     // Set when the device changed its size; TProgram takes and clears it.
     static Boolean resized;
 
-    static TPoint lastMousePos() { return lastMouse.where; }
-    static uchar mouseButtons() { return lastMouse.buttons; }
-
 private:
     static MouseEventType lastMouse;
     static MouseEventType downMouse;

@@ -36,7 +36,6 @@ public:
     THeadless &move(int x, int y, uchar buttons = 0);
     // Press and release at (x, y).
     THeadless &click(int x, int y);
-    THeadless &wheel(int x, int y, int direction);
     // The device takes a new size (the program relays out and redraws).
     THeadless &resize(int cols, int rows);
     // Advances the clock by n ticks while reporting no input: one round of
