@@ -111,6 +111,7 @@ TEST_F(MenuTest, MenusChooseByKeys) {
         {"another title's Alt+letter switches", {kbAltF, kbAltE, kbEnter}, {cmFind}},
         {"an item hot key inside an open menu", {kbAltF, kbAltG}, {cmFind}},
         {"Up wraps to the last item", {kbAltF, kbUp, kbEnter}, {cmSave}},
+        {"Alt+Space opens the system menu", {kbAltSpace, kbEnter}, {cmAbout}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
