@@ -65,7 +65,7 @@ TEST_F(TvTest, DialogOnTheDesktopMatchesTheGoldenScreen) {
     EXPECT_EQ(golden, h.screenText());
 }
 
-TEST_F(TvTest, DialogCellsHaveTheClassicColours) {
+TEST_F(TvTest, DialogCellsHaveTheStandardColours) {
     TProgram::deskTop->insert(setupDialog());
     struct Cell {
         const char *what;

@@ -18,7 +18,7 @@ namespace {
 
 std::string bytes(std::stringbuf &sb) { return sb.str(); }
 
-TEST(Streams, NumbersAndStringsHaveTheClassicLayout) {
+TEST(Streams, NumbersAndStringsAreLittleEndianWithLengthBytes) {
     std::stringbuf sb;
     opstream os(&sb);
     os.writeByte(0x12);

@@ -122,7 +122,7 @@ void TEventQueue::getMouseEvent(TEvent &event) {
             event.what = evMouseMove;
             m.eventFlags |= meMouseMoved;
             break;
-        default:  // the classic event set has no wheel
+        default:  // the event classes have no wheel
             return;
         }
         lastMouse = m;
