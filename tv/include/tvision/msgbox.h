@@ -9,6 +9,13 @@
 
 class TRect;
 
+// Lets the compiler check the format strings of the printf-style forms.
+#if defined(__GNUC__)
+#define TV_PRINTF_FORMAT(f, a) __attribute__((format(printf, f, a)))
+#else
+#define TV_PRINTF_FORMAT(f, a)
+#endif
+
 const ushort mfWarning = 0x0000, mfError = 0x0001, mfInformation = 0x0002,
              mfConfirmation = 0x0003;
 const ushort mfYesButton = 0x0100, mfNoButton = 0x0200, mfOKButton = 0x0400,
@@ -18,10 +25,10 @@ const ushort mfOKCancel = mfOKButton | mfCancelButton;
 
 ushort messageBox(const char *msg, ushort aOptions);
 ushort messageBox(ushort aOptions, const char *msg, ...)
-    __attribute__((format(printf, 2, 3)));
+    TV_PRINTF_FORMAT(2, 3);
 ushort messageBoxRect(const TRect &r, const char *msg, ushort aOptions);
 ushort messageBoxRect(const TRect &r, ushort aOptions, const char *msg, ...)
-    __attribute__((format(printf, 3, 4)));
+    TV_PRINTF_FORMAT(3, 4);
 
 // A dialog with one labelled input line holding s (at most limit - 1
 // characters); s takes the text when OK ends it. Returns the command.
