@@ -288,6 +288,7 @@ int main(int argc, char **argv) {
     long long nextDue = 0;      // when the next byte has been fully sent
     long received = 0;
     bool hungUp = false;
+    bool lineFull = false;      // the terminal took nothing last time
     while (!stopRequested && !hungUp) {
         long long now = nowNs();
         // Everything whose character time has passed goes out now.
@@ -299,6 +300,7 @@ int main(int argc, char **argv) {
                 ++due;
             if (due > 0) {
                 ssize_t n = ::write(pty.master, out.data() + sent, due);
+                lineFull = n <= 0;
                 if (n > 0) {
                     sent += static_cast<size_t>(n);
                     nextDue += static_cast<long long>(n) * ByteNs;
@@ -309,10 +311,12 @@ int main(int argc, char **argv) {
                 sent = 0;
             }
         }
-        pollfd p{pty.master, POLLIN, 0};
+        // While the terminal's buffer is full (nobody reads the other end),
+        // wait for room instead of retrying at once.
+        pollfd p{pty.master, static_cast<short>(POLLIN | (lineFull ? POLLOUT : 0)), 0};
         timespec wait{};
         timespec *timeout = nullptr;
-        if (sent < out.size()) {
+        if (sent < out.size() && !lineFull) {
             long long ns = nextDue - nowNs();
             if (ns < 0)
                 ns = 0;
@@ -321,6 +325,8 @@ int main(int argc, char **argv) {
             timeout = &wait;
         }
         int r = ppoll(&p, 1, timeout, &waitMask);
+        if (r > 0 && (p.revents & POLLOUT))
+            lineFull = false;
         if (r <= 0 || !(p.revents & POLLIN))
             continue;
         uint8_t buf[256];

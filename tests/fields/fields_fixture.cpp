@@ -3,6 +3,7 @@
 #define Uses_TStatusDef
 #define Uses_TStatusItem
 #define Uses_TKeys
+#define Uses_TButton
 #include <tvision/tv.h>
 
 #include "fields_fixture.h"
@@ -33,6 +34,7 @@ ushort FieldsTest::run(TDialog *d)
     ushort r = TProgram::deskTop->execView(d);
     TObject::destroy(d);
     EXPECT_FALSE(h.ranDry()) << "the script ended before the dialog did";
+    EXPECT_EQ(0, h.pending()) << "the dialog ended before the script did";
     return r;
 }
 
@@ -45,4 +47,22 @@ std::string FieldsTest::shown(TView *v) const
 {
     TPoint origin = v->makeGlobal(TPoint{0, 0});
     return h.textAt(origin.x, origin.y, v->size.x);
+}
+
+TDialog *FieldsTest::host(TView *field)
+{
+    TDialog *d = new TDialog(TRect(0, 0, 40, 10), "Host");
+    d->insert(field);
+    d->insert(new TButton(TRect(2, 6, 12, 8), "O~K~", cmOK, bfDefault));
+    d->selectNext(False);
+    return d;
+}
+
+TEvent FieldsTest::keyEvent(ushort keyCode)
+{
+    TEvent ev;
+    ev.what = evKeyDown;
+    ev.keyDown.keyCode = keyCode;
+    ev.keyDown.controlKeyState = 0;
+    return ev;
 }

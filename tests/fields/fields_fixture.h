@@ -29,12 +29,17 @@ protected:
     void TearDown() override { app.reset(); }
 
     // Runs d modally on the desktop and destroys it; the script must end
-    // the dialog itself.
+    // the dialog itself, and only with its last step.
     ushort run(TDialog *d);
     // A script step that lets the program go idle, so that the status line
     // follows the focus before the next key.
     THeadless &settle() { return h.wait(1); }
     bool onScreen(const std::string &text) const;
+    // A dialog with field at (2, 2) and an OK button behind it; the field
+    // is focused when the dialog opens.
+    static TDialog *host(TView *field);
+    // A key press as the views see it.
+    static TEvent keyEvent(ushort keyCode);
     // What view v shows on its first row.
     std::string shown(TView *v) const;
 

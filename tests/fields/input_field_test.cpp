@@ -2,7 +2,6 @@
 // focus and mouse, drawing without scrolling, the data record, and
 // streaming of the typed fields.
 
-#define Uses_TButton
 #define Uses_TKeys
 #define Uses_opstream
 #define Uses_ipstream
@@ -18,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-// A dialog with the field at (2, 2) and an OK button behind it; the field
-// is focused when the dialog opens.
-TDialog *host(TView *field)
-{
-    TDialog *d = new TDialog(TRect(0, 0, 40, 10), "Host");
-    d->insert(field);
-    d->insert(new TButton(TRect(2, 6, 12, 8), "O~K~", cmOK, bfDefault));
-    d->selectNext(False);
-    return d;
-}
 
 void setText(TInputField *f, const char *text)
 {
@@ -102,10 +90,7 @@ TEST_F(FieldEdit, LeavesDialogKeysToTheDialog)
     h.action([&] {
         for (ushort k : {kbTab, kbShiftTab, kbEnter, kbEsc, kbUp, kbDown, kbF1, kbAltX}) {
             SCOPED_TRACE(k);
-            TEvent ev;
-            ev.what = evKeyDown;
-            ev.keyDown.keyCode = k;
-            ev.keyDown.controlKeyState = 0;
+            TEvent ev = keyEvent(k);
             f->handleEvent(ev);
             EXPECT_EQ(evKeyDown, ev.what);
             EXPECT_STREQ("abc", f->data);

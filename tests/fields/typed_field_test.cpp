@@ -2,7 +2,6 @@
 // their values, zero-as-blank, letters left to the dialog, and the range
 // message when the user leaves a field or closes the dialog.
 
-#define Uses_TButton
 #define Uses_TKeys
 #include <tvision/tv.h>
 
@@ -17,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-// A dialog with the field at (2, 2) and an OK button; the field is focused
-// when the dialog opens.
-TDialog *host(TView *field)
-{
-    TDialog *d = new TDialog(TRect(0, 0, 40, 10), "Host");
-    d->insert(field);
-    d->insert(new TButton(TRect(2, 6, 12, 8), "O~K~", cmOK, bfDefault));
-    d->selectNext(False);
-    return d;
-}
 
 std::int32_t value(TView &field)
 {
@@ -140,10 +128,7 @@ TEST_F(TypedField, LettersAreLeftToTheDialog)
         TInputField *f = make();
         h.text("12").action([&] {
             for (ushort k : {ushort('a'), ushort('Z')}) {
-                TEvent ev;
-                ev.what = evKeyDown;
-                ev.keyDown.keyCode = k;
-                ev.keyDown.controlKeyState = 0;
+                TEvent ev = keyEvent(k);
                 f->handleEvent(ev);
                 EXPECT_EQ(evKeyDown, ev.what);
             }

@@ -92,12 +92,15 @@ TEST_F(Realtime, WriteLeavesTheImageInTheRadioWithAPauseAfterEachLine) {
     }
     ASSERT_EQ(lines.size(), 206u);
     EXPECT_EQ(lines.front().text, "RX :020000022000DC");
+    // A 2-tick pause lasts 2 to 3 tick periods; the emulator's time stamps
+    // may each be late by a scheduling delay.
+    const uint64_t slack = 5000000;
     const uint64_t twoTicks = platform::nsAtTick(2);
     const uint64_t threeTicks = platform::nsAtTick(3);
     for (size_t i = 1; i + 1 < lines.size(); ++i) {
         uint64_t gap = lines[i].ns - lines[i - 1].ns;
-        EXPECT_GE(gap, twoTicks) << "before line " << i;
-        EXPECT_LE(gap, threeTicks + 40000000u) << "before line " << i;
+        EXPECT_GE(gap, twoTicks - slack) << "before line " << i;
+        EXPECT_LE(gap, threeTicks + 8 * slack) << "before line " << i;
     }
 }
 

@@ -259,7 +259,8 @@ TEST_F(TvTest, CursorFollowsTheFocusedInputLineAndHidesWhenCovered) {
     TInputLine *in = new TInputLine(TRect(2, 2, 20, 3), 10);
     d->insert(in);
     TProgram::deskTop->insert(d);
-    in->setData((void *)"abc");
+    char text[10] = "abc";
+    in->setData(text);
     app->resetCursor();
     // Desktop row 0 is screen row 1; the cursor stands after the text.
     EXPECT_EQ(2 + 1 + 3, h.cursorX());

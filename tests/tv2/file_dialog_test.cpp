@@ -143,6 +143,21 @@ TEST_F(FileDialogTest, EnterInTheListChoosesTheFocusedFile) {
     EXPECT_FALSE(device.ranDry());
 }
 
+TEST_F(FileDialogTest, TypingInTheListFindsAnEntry) {
+    // "o" would press Open if the list let it pass; it finds OLD.DAT.
+    std::string name;
+    device.key(kbTab).text("o");
+    device.action([this] { EXPECT_EQ("OLD.DAT", std::string(dialog->fileName->data)); });
+    device.text("x");   // no entry starts with "ox": the focus stays
+    device.action([this] { EXPECT_EQ("OLD.DAT", std::string(dialog->fileName->data)); });
+    device.key(kbBack).key(kbBack).text("MI");
+    device.action([this] { EXPECT_EQ("mixed.dAt", std::string(dialog->fileName->data)); });
+    device.key(kbEnter);
+    EXPECT_EQ(cmFileOpen, run(&name));
+    EXPECT_EQ(here + "mixed.dAt", name);
+    EXPECT_FALSE(device.ranDry());
+}
+
 TEST_F(FileDialogTest, DoubleClickChoosesAFile) {
     std::string name;
     device.click(listX + 2, listY + 1).click(listX + 2, listY + 1);
@@ -179,15 +194,21 @@ TEST_F(FileDialogTest, TypedNamesAreCompletedButNotRequiredToExist) {
     }
 }
 
-TEST_F(FileDialogTest, NameInAMissingDirectoryIsRefused) {
-    device.text("nowhere/x.dat").key(kbEnter);
-    device.action([this] {
+TEST_F(FileDialogTest, NamesInMissingDirectoriesOrTooLongAreRefused) {
+    auto refused = [this] {
         EXPECT_NE(std::string::npos, device.screenText().find("Invalid file name.")) << device.screenText();
-    });
-    device.key(kbEnter);   // closes the message box; the dialog stays
+    };
+    device.text("nowhere/x.dat").key(kbEnter).action(refused);
+    // Enter closes the message box; the dialog stays, and Ctrl+Y empties
+    // the name line for the next try.
+    device.key(kbEnter).key(kbCtrlY);
+    // A full path that would not fit MAXPATH bytes is refused, not cut.
+    device.text(std::string(MAXPATH - 10, 'n').c_str()).key(kbEnter).action(refused);
+    device.key(kbEnter).key(kbCtrlY);
     device.text("nowhere/*.dat").key(kbEnter);
     device.action([this] {
-        EXPECT_NE(std::string::npos, device.screenText().find("Invalid drive or directory"));
+        EXPECT_NE(std::string::npos, device.screenText().find("Invalid drive or directory"))
+            << device.screenText();
     });
     device.key(kbEnter).key(kbEsc);
     EXPECT_EQ(cmCancel, run());
@@ -213,6 +234,18 @@ TEST_F(FileDialogTest, UnreadableDirectoriesAndOddNames) {
     dialog->fileList->readDirectory("/", "*.nothing-matches");
     for (const std::string &n : listed())
         EXPECT_EQ('/', n.back()) << n;
+    device.key(kbEsc);
+    EXPECT_EQ(cmCancel, run());
+}
+
+TEST_F(FileDialogTest, DirectoryDeeperThanAPathIsListed) {
+    fs::path deep = dir / std::string(MAXPATH, 'd');
+    fs::create_directories(deep);
+    std::ofstream(deep / "a.dat") << "x";
+    fs::current_path(deep);
+    openDialog();
+    EXPECT_EQ(fs::current_path().native() + "/", dialog->directory);
+    EXPECT_EQ((std::vector<std::string>{"a.dat", "../"}), listed());
     device.key(kbEsc);
     EXPECT_EQ(cmCancel, run());
 }

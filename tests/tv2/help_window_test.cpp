@@ -110,6 +110,12 @@ TEST_F(HelpWindowTest, LongTopicScrolls) {
     expectRows({" line 5", " line 6"});
     device.key(kbCtrlPgUp);
     expectRows({" line 1"});
+    // The vertical bar is the window's last column (64), rows 4 to 19:
+    // its down arrow, then the page below the thumb.
+    device.click(64, 19);
+    expectRows({" line 2"});
+    device.click(64, 17);
+    expectRows({" line 5"});
     device.key(kbEsc);
     EXPECT_EQ(cmClose, run(window(50)));
     EXPECT_FALSE(device.ranDry());

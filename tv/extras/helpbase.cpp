@@ -108,7 +108,13 @@ char *THelpTopic::getLine(int line, char *buffer, int bufLen) {
 
 void THelpTopic::getCrossRef(int i, TPoint &loc, uchar &length, int &ref) {
     layOut();
-    const TCrossRef &c = crossRefs.at(size_t(i));
+    if (i < 0 || size_t(i) >= crossRefs.size()) {
+        loc.x = loc.y = 0;
+        length = 0;
+        ref = 0;
+        return;
+    }
+    const TCrossRef &c = crossRefs[size_t(i)];
     size_t at = size_t(std::max(c.offset, 1) - 1);
     auto it = std::upper_bound(lines.begin(), lines.end(), at,
                                [](size_t v, const Line &l) { return v < l.start; });

@@ -640,7 +640,6 @@ void TSortedListBox::handleEvent(TEvent &event) {
         memcpy(searchText, typed, sizeof searchText);
         if (searchPos >= 0 && found != focused)
             focusItem(short(found));
-        setCursor(cursor.x, cursor.y);
     } else {
         searchPos = oldPos;
     }

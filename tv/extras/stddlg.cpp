@@ -172,7 +172,6 @@ void TFileInputLine::handleEvent(TEvent &event) {
 
 TFileList::TFileList(const TRect &bounds, const char *, TScrollBar *aScrollBar)
     : TSortedListBox(bounds, 2, aScrollBar) {
-    directory[0] = 0;
     memset(&searchKey, 0, sizeof searchKey);
 }
 
@@ -215,7 +214,7 @@ void TFileList::getData(void *) {}
 void TFileList::setData(void *) {}
 
 void TFileList::readDirectory(const char *dir, const char *wildCard) {
-    copyPath(directory, dir);
+    directory = dir;
     TFileCollection *c = new TFileCollection(16, 16);
     std::error_code ec;
     fs::directory_iterator it(fs::path(dir), fs::directory_options::skip_permission_denied, ec);
@@ -281,7 +280,7 @@ void TFileInfoPane::draw() {
     // Row 0: where the list comes from; a long path shows its end.
     std::string path;
     if (TFileDialog *d = dynamic_cast<TFileDialog *>(owner))
-        path = std::string(d->directory) + d->wildCard;
+        path = d->directory + d->wildCard;
     if (size.x > 2 && path.size() > size_t(size.x - 2))
         path = path.substr(path.size() - size_t(size.x - 2));
     b.moveChar(0, ' ', color, ushort(size.x));
@@ -341,7 +340,6 @@ TFileDialog::TFileDialog(const char *aWildCard, const char *aTitle, const char *
       fileName(0), fileList(0) {
     options |= ofCentered;
     copyPath(wildCard, aWildCard ? aWildCard : "*");
-    directory[0] = 0;
 
     fileName = new TFileInputLine(TRect(3, 3, 31, 4), MAXPATH);
     copyPath(fileName->data, wildCard);
@@ -404,12 +402,12 @@ void TFileDialog::readDirectory() {
     std::string dir = wild.substr(0, slash + 1);
     std::string pattern = wild.substr(slash + 1);
     if (isDirectory(dir) && !pattern.empty()) {
-        copyPath(directory, dir);
+        directory = dir;
         copyPath(wildCard, pattern);
     } else {
-        copyPath(directory, cwd);
+        directory = cwd;
     }
-    fileList->readDirectory(directory, wildCard);
+    fileList->readDirectory(directory.c_str(), wildCard);
 }
 
 std::string TFileDialog::expandedName() {
@@ -502,12 +500,12 @@ Boolean TFileDialog::valid(ushort command) {
     if (hasWildcards(last) || last.empty()) {
         // A wildcard or a directory: list it and stay open.
         if (!hasWildcards(dir) && checkDirectory(dir.c_str())) {
-            copyPath(directory, dir);
+            directory = dir;
             if (!last.empty())
                 copyPath(wildCard, last);
             if (command != cmFileInit)
                 fileList->select();
-            fileList->readDirectory(directory, wildCard);
+            fileList->readDirectory(directory.c_str(), wildCard);
         } else if (hasWildcards(dir)) {
             messageBox("Invalid drive or directory", mfError | mfOKButton);
             fileName->select();

@@ -19,21 +19,13 @@ void TDialog::handleEvent(TEvent &event) {
     case evKeyDown:
         // Only keys that no control took get here: Esc cancels, Enter
         // presses the default button, both on the next pass of the loop.
-        switch (event.keyDown.keyCode) {
-        case kbEsc:
-            event.what = evCommand;
-            event.message.command = cmCancel;
+        if (event.keyDown.keyCode == kbEsc || event.keyDown.keyCode == kbEnter) {
+            bool esc = event.keyDown.keyCode == kbEsc;
+            event.what = esc ? evCommand : evBroadcast;
+            event.message.command = esc ? cmCancel : cmDefault;
             event.message.infoPtr = 0;
             putEvent(event);
             clearEvent(event);
-            break;
-        case kbEnter:
-            event.what = evBroadcast;
-            event.message.command = cmDefault;
-            event.message.infoPtr = 0;
-            putEvent(event);
-            clearEvent(event);
-            break;
         }
         break;
     case evCommand:

@@ -333,28 +333,29 @@ ushort TGroup::dataSize() {
     return n;
 }
 
-void TGroup::getData(void *rec) {
+namespace {
+
+// Hands each subview, in insertion order, its part of the record.
+template <class F> void overRecord(TView *last, void *rec, F use) {
     if (!last)
         return;
     size_t i = 0;
     TView *v = last;
     do {
-        v->getData(static_cast<char *>(rec) + i);
+        use(v, static_cast<char *>(rec) + i);
         i += v->dataSize();
         v = v->prev();
     } while (v != last);
 }
 
+}  // namespace
+
+void TGroup::getData(void *rec) {
+    overRecord(last, rec, [](TView *v, char *part) { v->getData(part); });
+}
+
 void TGroup::setData(void *rec) {
-    if (!last)
-        return;
-    size_t i = 0;
-    TView *v = last;
-    do {
-        v->setData(static_cast<char *>(rec) + i);
-        i += v->dataSize();
-        v = v->prev();
-    } while (v != last);
+    overRecord(last, rec, [](TView *v, char *part) { v->setData(part); });
 }
 
 Boolean TGroup::invalid(TView *p, ushort command) { return Boolean(!p->valid(command)); }

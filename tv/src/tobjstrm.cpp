@@ -40,6 +40,12 @@ void pstream::init(std::streambuf *sb) {
 
 void pstream::error(StreamableError) { setstate(std::ios::failbit); }
 
+// Moves the position of sb for `which`; false when it cannot.
+static bool seekTo(std::streambuf *sb, std::streamoff off, std::ios::seekdir dir,
+                   std::ios::openmode which) {
+    return sb && sb->pubseekoff(off, dir, which) != std::streampos(-1);
+}
+
 // ---- ipstream --------------------------------------------------------------
 
 ipstream::ipstream(std::streambuf *sb) { init(sb); }
@@ -54,16 +60,11 @@ std::streampos ipstream::tellg() {
     return bp->pubseekoff(0, std::ios::cur, std::ios::in);
 }
 
-ipstream &ipstream::seekg(std::streampos pos) {
-    objs.clear();
-    if (!bp || bp->pubseekpos(pos, std::ios::in) == std::streampos(-1))
-        setstate(std::ios::failbit);
-    return *this;
-}
+ipstream &ipstream::seekg(std::streampos pos) { return seekg(std::streamoff(pos), std::ios::beg); }
 
 ipstream &ipstream::seekg(std::streamoff off, std::ios::seekdir dir) {
     objs.clear();
-    if (!bp || bp->pubseekoff(off, dir, std::ios::in) == std::streampos(-1))
+    if (!seekTo(bp, off, dir, std::ios::in))
         setstate(std::ios::failbit);
     return *this;
 }
@@ -177,8 +178,12 @@ TStreamable *ipstream::readObject() {
         // Entered before its data is read, so that the data may refer to it.
         size_t slot = objs.size();
         objs.push_back(mem);
+        depth++;
         readData(pc, mem);
         readSuffix();
+        depth--;
+        if (depth == 0 && fail())
+            dropOrphans(slot + 1, mem);
         lastFresh = objs.size() > slot && objs[slot] == mem;
         return mem;
     }
@@ -186,6 +191,22 @@ TStreamable *ipstream::readObject() {
         error(peInvalidType);
         return 0;
     }
+}
+
+// After a failed read, the objects it built that nobody took (a view read
+// as another's reference before the stream broke off) are deleted; keep is
+// the object handed to the caller.
+void ipstream::dropOrphans(size_t from, TStreamable *keep) {
+    std::vector<TStreamable *> orphans;
+    for (size_t i = from; i < objs.size(); i++) {
+        TStreamable *o = objs[i];
+        if (o && o != keep && o->streamOrphan())
+            orphans.push_back(o);
+        // The stream has failed: nothing read later may refer back to these.
+        objs[i] = 0;
+    }
+    for (TStreamable *o : orphans)
+        delete o;
 }
 
 void ipstream::discard(TStreamable *obj) {
@@ -232,16 +253,11 @@ std::streampos opstream::tellp() {
     return bp->pubseekoff(0, std::ios::cur, std::ios::out);
 }
 
-opstream &opstream::seekp(std::streampos pos) {
-    objs.clear();
-    if (!bp || bp->pubseekpos(pos, std::ios::out) == std::streampos(-1))
-        setstate(std::ios::failbit);
-    return *this;
-}
+opstream &opstream::seekp(std::streampos pos) { return seekp(std::streamoff(pos), std::ios::beg); }
 
 opstream &opstream::seekp(std::streamoff off, std::ios::seekdir dir) {
     objs.clear();
-    if (!bp || bp->pubseekoff(off, dir, std::ios::out) == std::streampos(-1))
+    if (!seekTo(bp, off, dir, std::ios::out))
         setstate(std::ios::failbit);
     return *this;
 }

@@ -12,8 +12,9 @@
 #include <tvision/lists.h>
 #include <string>
 
-// The longest full path the dialog hands out, terminator included.
-const int MAXPATH = 260;
+// The longest full path the dialog hands out, terminator included. Longer
+// paths are refused as invalid names rather than cut short.
+const int MAXPATH = 80;
 
 // Attribute bits of a listed entry.
 const uchar FA_RDONLY = 0x01, FA_HIDDEN = 0x02, FA_SYSTEM = 0x04,
@@ -84,7 +85,7 @@ public:
     TFileCollection *list() { return static_cast<TFileCollection *>(items); }
 
     // The directory listed last, ending in '/'.
-    char directory[MAXPATH];
+    std::string directory;
 
 private:
     void *getKey(const char *s) override;
@@ -127,8 +128,8 @@ public:
     TFileInputLine *fileName;
     TFileList *fileList;
     char wildCard[MAXPATH];
-    // The directory being listed, ending in '/'.
-    char directory[MAXPATH];
+    // The directory being listed, ending in '/' (of any length).
+    std::string directory;
 
 private:
     void readDirectory();

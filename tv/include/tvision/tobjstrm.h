@@ -45,6 +45,9 @@ public:
 
 private:
     virtual const char *streamableName() const = 0;
+    // True for an object that a failed read left without anyone to own it
+    // (a view not inserted anywhere); the stream then deletes it.
+    virtual bool streamOrphan() const { return false; }
 
 protected:
     // Returns the object as the most-derived class's this pointer.
@@ -153,8 +156,11 @@ protected:
     void readSuffix();
 
 private:
+    void dropOrphans(size_t from, TStreamable *keep);
+
     std::vector<TStreamable *> objs;
     bool lastFresh = false;
+    int depth = 0;
 };
 
 // Writing side.

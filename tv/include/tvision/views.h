@@ -250,6 +250,7 @@ private:
     void writeCells(short x, short y, short w, short h, const ushort *b, int stride);
 
     const char *streamableName() const override { return name; }
+    bool streamOrphan() const override { return owner == 0; }
 
 protected:
     TView(StreamableInit);
