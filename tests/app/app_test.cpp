@@ -471,7 +471,18 @@ TEST_F(AppTest, EditorOkMarksDataUnsavedEvenWithoutChange)
         SCOPED_TRACE(c.title);
         app->DataSaved = True;
         device.key(c.hotKey);
-        expectOnScreen(c.title).key(c.endKey);
+        expectOnScreen(c.title);
+        device.action([this, &c] {
+            // The system and call editors offer their editing keys; the
+            // features editor only help.
+            const std::string editing = "F1 Help  F3 Clear  F4 Copy  F7 GoTo  PgUp Last  PgDn Next";
+            std::string status = device.rowText(24);
+            if (c.hotKey == kbAltG)
+                EXPECT_EQ("F1 Help", status.substr(1, status.find_last_not_of(' ')));
+            else
+                EXPECT_EQ(editing, status.substr(1, status.find_last_not_of(' ')));
+        });
+        device.key(c.endKey);
         device.action([this, &c] {
             EXPECT_EQ(std::string::npos, device.screenText().find(c.title));
         });

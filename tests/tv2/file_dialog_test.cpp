@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -246,6 +247,20 @@ TEST_F(FileDialogTest, DirectoryDeeperThanAPathIsListed) {
     openDialog();
     EXPECT_EQ(fs::current_path().native() + "/", dialog->directory);
     EXPECT_EQ((std::vector<std::string>{"a.dat", "../"}), listed());
+    device.key(kbEsc);
+    EXPECT_EQ(cmCancel, run());
+}
+
+TEST_F(FileDialogTest, DataRecordWithAWildcardSetsTheListing) {
+    openDialog();
+    char rec[MAXPATH] = "sub/*.dat";
+    dialog->setData(rec);
+    EXPECT_EQ(here + "sub/", dialog->directory);
+    EXPECT_EQ((std::vector<std::string>{"inner.Dat", "../"}), listed());
+    char out[MAXPATH] = "x";
+    strcpy(dialog->fileName->data, "inner.Dat");
+    dialog->getData(out);
+    EXPECT_EQ(here + "sub/inner.Dat", std::string(out));
     device.key(kbEsc);
     EXPECT_EQ(cmCancel, run());
 }
