@@ -1,28 +1,14 @@
 // The CP437 table: the characters the framework draws and the way back.
 
 #include "cp437.h"
+#include "virtual_terminal.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 
 namespace {
-
-// The code point of a UTF-8 string of one character, or -1 when the string
-// is not exactly one well-formed character.
-long decodeOne(const char *s) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
-    size_t n = std::strlen(s);
-    if (n == 1 && p[0] < 0x80)
-        return p[0];
-    if (n == 2 && (p[0] & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80)
-        return ((p[0] & 0x1F) << 6) | (p[1] & 0x3F);
-    if (n == 3 && (p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80)
-        return ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-    return -1;
-}
 
 TEST(Cp437, CharactersTheFrameworkDraws) {
     struct { unsigned char ch; long cp; } table[] = {
@@ -41,7 +27,7 @@ TEST(Cp437, CharactersTheFrameworkDraws) {
         {0x82, 0x00E9}, {0xE1, 0x00DF},
     };
     for (const auto &t : table)
-        EXPECT_EQ(decodeOne(tvb::cp437ToUtf8(t.ch)), t.cp) << std::hex << int(t.ch);
+        EXPECT_EQ(utf8Char(tvb::cp437ToUtf8(t.ch)), t.cp) << std::hex << int(t.ch);
 }
 
 // Every code is one distinct printable character (0x00 and 0x20 are both
@@ -49,7 +35,7 @@ TEST(Cp437, CharactersTheFrameworkDraws) {
 TEST(Cp437, WholeTableIsDistinctAndReversible) {
     std::set<long> seen;
     for (int ch = 1; ch < 256; ++ch) {
-        long cp = decodeOne(tvb::cp437ToUtf8(uint8_t(ch)));
+        long cp = utf8Char(tvb::cp437ToUtf8(uint8_t(ch)));
         ASSERT_GE(cp, 0x20) << std::hex << ch;
         EXPECT_TRUE(seen.insert(cp).second) << "twice: " << std::hex << cp;
         if (ch >= 0x20 && ch != 0x7F) {

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -23,13 +22,7 @@ using tvb::ScreenEncoder;
 
 const tvb::CursorStrings cursorStrings{"\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[?25h\x1b[1 q"};
 
-uint32_t unicodeOf(uint8_t ch) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(tvb::cp437ToUtf8(ch));
-    size_t n = std::strlen(reinterpret_cast<const char *>(p));
-    if (n == 1) return p[0];
-    if (n == 2) return ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-    return ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-}
+uint32_t unicodeOf(uint8_t ch) { return uint32_t(utf8Char(tvb::cp437ToUtf8(ch))); }
 
 // How an attribute looks when it is the only thing drawn on a fresh
 // terminal (the mapping itself is pinned by AttributesInEveryMode): every

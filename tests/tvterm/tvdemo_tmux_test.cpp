@@ -38,7 +38,8 @@ std::string clickAt(int x, int y) {
 }
 
 TEST(DemoInTmux, MenusDialogMouseAndResult) {
-    TmuxSession tmux(TVDEMO_PATH, ".", {{"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}});
+    // tmux gives its panes TERM=tmux-256color.
+    TmuxSession tmux(TVDEMO_PATH, ".", {{"LANG", "C.UTF-8"}});
     ASSERT_TRUE(tmux.start());
     ASSERT_TRUE(tmux.waitFor("Alt-X Exit")) << tmux.screen();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +23,18 @@ std::vector<int> numbers(const std::string &params) {
 }
 
 }  // namespace
+
+long utf8Char(const char *s) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
+    size_t n = std::strlen(s);
+    if (n == 1 && p[0] < 0x80)
+        return p[0];
+    if (n == 2 && (p[0] & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80)
+        return ((p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+    if (n == 3 && (p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80)
+        return ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    return -1;
+}
 
 VirtualTerminal::VirtualTerminal(int c, int r) : cols(c), rows(r), cells(size_t(c * r)) {}
 

@@ -25,6 +25,10 @@ struct VtCell {
     VtStyle style;
 };
 
+// The code point of a UTF-8 string of exactly one character (of up to
+// three bytes), or -1 when it is anything else.
+long utf8Char(const char *s);
+
 class VirtualTerminal {
 public:
     VirtualTerminal(int cols, int rows);

@@ -26,8 +26,7 @@ const KeyDef keyUp{kbUp, 0, 0, 0}, keyDown{kbDown, 0, 0, 0},
     keyLeft{kbLeft, 0, kbCtrlLeft, 0}, keyRight{kbRight, 0, kbCtrlRight, 0},
     keyHome{kbHome, 0, kbCtrlHome, 0}, keyEnd{kbEnd, 0, kbCtrlEnd, 0},
     keyPgUp{kbPgUp, 0, kbCtrlPgUp, 0}, keyPgDn{kbPgDn, 0, kbCtrlPgDn, 0},
-    keyIns{kbIns, kbShiftIns, kbCtrlIns, 0}, keyDel{kbDel, kbShiftDel, kbCtrlDel, 0},
-    keyShiftTab{kbShiftTab, 0, 0, 0};
+    keyIns{kbIns, kbShiftIns, kbCtrlIns, 0}, keyDel{kbDel, kbShiftDel, kbCtrlDel, 0};
 
 // F1 is 0, F12 is 11.
 KeyDef functionKey(int i) {
@@ -387,7 +386,7 @@ void InputDecoder::finishSequence(const int *params, int count, unsigned char fi
     if (const KeyDef *k = letterKey(final, fkey)) {
         pushKey(pick(*k, state), state);
     } else if (!ss3 && final == 'Z') {
-        pushKey(keyShiftTab.plain, state | kbShiftBoth);
+        pushKey(kbShiftTab, state | kbShiftBoth);
     } else if (final >= 'a' && final <= 'd') {
         // rxvt: "ESC [ a" is Shift+Up, "ESC O a" Ctrl+Up, and so on.
         const KeyDef *arrows[] = {&keyUp, &keyDown, &keyRight, &keyLeft};
