@@ -1,4 +1,4 @@
-# Sources of the file dialog, help and object streams: target_sources(kv_tv PRIVATE ...).
+# The framework's second layer: scroll bars and lists, history, the file dialog and help.
 target_sources(kv_tv PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/extras/helpbase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/extras/lists.cpp
