@@ -44,8 +44,8 @@ const char DataFileWildcard[] = "*.DAT";
 const ushort HelpWindowContext = 500;
 const ushort FileHistory = 100;
 
-// Opens and closes the port once and drops its modem lines, so that a
-// radio left in a strange state by another program is released.
+// Opens the port once and closes it again with RTS and DTR off, so that
+// the line is idle until a radio operation opens it; results are ignored.
 void probePort(int port)
 {
     portBase probe;

@@ -165,6 +165,34 @@ TEST_F(EndToEnd, ReadFromSilentRadioChangesNothing)
     EXPECT_EQ(before, bytesOf(dir / "kv4720.dat"));
 }
 
+TEST_F(EndToEnd, SetupShowsTheRememberedPortAndChangesIt)
+{
+    writeBytes(dir / "kv4720.dat", defaultDataFile());
+    writeBytes(dir / "kv4720.cfg", "3\r\n");
+    startProgram();
+    waitForDesktop();
+    session->keys("M-Space s");
+    ASSERT_TRUE(session->waitFor("(\xE2\x80\xA2) Com3:")) << session->screen();
+    session->keys("M-s Down Enter");
+    ASSERT_TRUE(session->waitGone("Serial Port")) << session->screen();
+    quit();
+    EXPECT_EQ("4\r\n", bytesOf(dir / "kv4720.cfg"));
+}
+
+TEST_F(EndToEnd, PrintAndPageEjectThroughAPrinterCommand)
+{
+    writeBytes(dir / "kv4720.dat", defaultDataFile());
+    env["KV4720_PRINTER"] = "|cat >> printed.txt";
+    startProgram();
+    waitForDesktop();
+    session->keys("M-f p");
+    session->keys("M-n");
+    quit();
+    EXPECT_EQ(std::string("Radio Features\r\n\r\nComments:  \r\nDrop Out Delay:  4 seconds\r\n"
+                          "Adaptive Scan Queue Size:  4\r\nFeatures: \r\n\f\x1B" "E"),
+              bytesOf(dir / "printed.txt"));
+}
+
 TEST_F(EndToEnd, HelpOnTheFocusedFieldOfTheCallDialog)
 {
     fs::copy_file(KV_HELP_FILE, dir / "kv4720.HLP");
