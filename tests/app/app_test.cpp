@@ -496,6 +496,46 @@ TEST_F(AppTest, EditorOkMarksDataUnsavedEvenWithoutChange)
     }
 }
 
+TEST_F(AppTest, CancelAfterStoringPagesStillMarksDataUnsaved)
+{
+    // The system and call editors store a page when it is left and clear a
+    // record at once; Cancel cannot undo that, so New must still ask.
+    struct Case {
+        const char *what;
+        ushort hotKey;
+        const char *typed;
+        std::vector<ushort> keys;  // after the text, before Esc
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {"system page left", kbAltS, "1", {kbPgDn}, true},
+        {"scan list of a page left", kbAltS, "", {kbAltP, '5', kbPgDn}, true},
+        {"call cleared", kbAltC, "", {kbF3}, true},
+        {"edit on the page only", kbAltS, "1", {}, false},
+        {"pages turned, nothing changed", kbAltC, "", {kbPgDn, kbPgUp}, false},
+    };
+    haveDataFile();
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        app->DataSaved = True;
+        std::strcpy(app->CallData[0].cellLine1, "FIRE");
+        app->SystemData[0].area = 0;
+        app->SystemData[0].preferredScan[0] = 0;
+        // The wait lets the status line follow the dialog, so F3 is Clear.
+        device.key(c.hotKey).text(c.typed).wait(1);
+        for (ushort k : c.keys)
+            device.key(k);
+        device.key(kbEsc).key(kbAltX);
+        app->run();
+        EXPECT_FALSE(device.ranDry());
+        bool changed = app->SystemData[0].area == 1 || app->SystemData[0].preferredScan[0] == 5 ||
+                       app->CallData[0].cellLine1[0] == 0;
+        EXPECT_EQ(c.unsaved, changed);
+        EXPECT_EQ(c.unsaved, !app->DataSaved);
+    }
+}
+
 TEST_F(AppTest, HelpWithoutHelpFile)
 {
     haveDataFile();
