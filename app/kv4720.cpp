@@ -492,8 +492,10 @@ void TMyApp::print()
 void TMyApp::myAboutBox()
 {
     TDialog *d = new TDialog(TRect(0, 0, 50, 12), "About");
+    // A static text takes two newlines in a row as one line break, so the
+    // five empty rows between title and version take twelve.
     d->insert(new TStaticText(TRect(2, 2, 46, 9),
-        "\x03LTR KV4720 Programmer\n\n\n\n\n\n\x03Version 1.04 Mar 30 1995"));
+        "\x03LTR KV4720 Programmer\n\n\n\n\n\n\n\n\n\n\n\n\x03Version 1.04 Mar 30 1995"));
     TButton *ok = new TButton(TRect(20, 9, 30, 11), "O~K~", cmOK, bfDefault);
     ok->helpCtx = hcOK;
     d->insert(ok);

@@ -407,8 +407,28 @@ TEST_F(AppTest, AboutBox)
     device.action([this] {
         std::string s = device.screenText();
         EXPECT_NE(std::string::npos, s.find("About"));
-        EXPECT_NE(std::string::npos, s.find("LTR KV4720 Programmer"));
-        EXPECT_NE(std::string::npos, s.find("Version 1.04 Mar 30 1995"));
+        // The title on the first row of the text, the version on its
+        // seventh, each centred in the 44 columns from the box's column 2.
+        int title = -1, version = -1;
+        for (int y = 0; y < 25; ++y) {
+            if (device.rowText(y).find("LTR KV4720 Programmer") != std::string::npos)
+                title = y;
+            if (device.rowText(y).find("Version 1.04 Mar 30 1995") != std::string::npos)
+                version = y;
+        }
+        ASSERT_NE(-1, title);
+        ASSERT_NE(-1, version);
+        EXPECT_EQ(title + 6, version);
+        // The box spans columns 15 to 64; the text area starts at 17.
+        auto column = [this](int y, const char *text) {
+            std::string row = device.rowText(y);
+            int col = 0;
+            for (size_t i = 0; i < row.find(text); ++i)
+                col += (uchar(row[i]) & 0xC0) != 0x80;  // UTF-8 lead bytes
+            return col;
+        };
+        EXPECT_EQ(17 + (44 - 21) / 2, column(title, "LTR"));
+        EXPECT_EQ(17 + (44 - 24) / 2, column(version, "Version"));
     });
     device.key(kbEnter);
     device.action([this] {
