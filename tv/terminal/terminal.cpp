@@ -147,7 +147,7 @@ int64_t nowMs() {
 }
 
 // The escape delay in milliseconds: $ESCDELAY when set (as for ncurses
-// programs), otherwise short enough not to be noticed.
+// programs), otherwise the decoder's own.
 int escapeDelay() {
     const char *s = std::getenv("ESCDELAY");
     if (s && *s) {
@@ -156,7 +156,7 @@ int escapeDelay() {
         if (*end == 0 && v >= 0 && v <= 10000)
             return int(v);
     }
-    return 20;
+    return InputDecoder::defaultEscDelayMs;
 }
 
 bool startsWith(const char *s, const char *prefix) {
