@@ -1,11 +1,17 @@
 // A small program for trying the framework by hand: a menu bar, a status
 // line that follows the focused control, a dialog with every kind of
-// control, and the four kinds of message box.
+// control, a file dialog, the help window and the four kinds of message
+// box.
 
 #define Uses_TApplication
 #define Uses_TButton
 #define Uses_TCheckBoxes
 #define Uses_TDialog
+#define Uses_TFileDialog
+#define Uses_THelpFile
+#define Uses_THelpWindow
+#define Uses_TPalette
+#define Uses_fpstream
 #define Uses_TInputLine
 #define Uses_TKeys
 #define Uses_TLabel
@@ -16,18 +22,15 @@
 #define Uses_MsgBox
 #include <tvision/tv.h>
 
+#include "tvdemo_ctx.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 const ushort cmControls = 100, cmWarning = 101, cmError = 102, cmInformation = 103,
-             cmConfirm = 104, cmAbout = 105;
-
-// Help contexts of the dialog's controls; the status line shows a hint for
-// each and offers F2 only inside the dialog.
-const ushort hcControls = 1000, hcName = 1001, hcSpeed = 1010, hcOptions = 1020,
-             hcOKButton = 1030, hcCancelButton = 1031;
+             cmConfirm = 104, cmAbout = 105, cmOpenFile = 106;
 
 // The dialog's data record: its controls' data in insertion order, with
 // no padding between them (the name's buffer has an even length).
@@ -72,6 +75,8 @@ public:
                    *new TMenuItem("~A~bout", cmAbout, kbAltA, hcNoContext, "Alt-A") +
                    *new TSubMenu("~D~ialog", kbAltD) +
                    *new TMenuItem("~C~ontrols...", cmControls, kbF2, hcNoContext, "F2") +
+                   *new TMenuItem("~O~pen File...", cmOpenFile, kbF3, hcNoContext, "F3") +
+                   *new TMenuItem("~H~elp", cmHelp, kbF1, hcNoContext, "F1") +
                    newLine() + *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
                    *new TSubMenu("~M~essages", kbAltM) +
                    *new TMenuItem("~W~arning", cmWarning, kbNoKey) +
@@ -85,7 +90,8 @@ public:
         return new TDemoStatusLine(
             r, *new TStatusDef(hcControls, hcControls + 99) +
                    *new TStatusItem("~Esc~ Cancel", kbEsc, cmCancel) +
-                   *new TStatusDef(0, 0xFFFF) + *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
+                   *new TStatusDef(0, 0xFFFF) + *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
+                   *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
                    *new TStatusItem("~F2~ Controls", kbF2, cmControls) +
                    *new TStatusItem("~F10~ Menu", kbF10, cmMenu));
     }
@@ -96,6 +102,7 @@ public:
             return;
         switch (event.message.command) {
         case cmControls: controls(); break;
+        case cmOpenFile: openFile(); break;
         case cmWarning: messageBox("\x03This is a warning.", mfWarning | mfOKButton); break;
         case cmError: messageBox("\x03Something went wrong.", mfError | mfOKButton); break;
         case cmInformation:
@@ -117,8 +124,32 @@ public:
         clearEvent(event);
     }
 
+    // F1 anywhere opens the help window on the focused view's topic.
+    void getEvent(TEvent &event) override {
+        TApplication::getEvent(event);
+        if (event.what == evCommand && event.message.command == cmHelp && !helpOpen) {
+            helpOpen = true;
+            showHelp(getHelpCtx());
+            helpOpen = false;
+            clearEvent(event);
+        }
+    }
+
+    // The standard palettes followed by the help window's eight colours.
+    TPalette &getPalette() const override {
+        static TPalette color(cpAppColor "\x37\x3F\x3A\x13\x13\x30\x3E\x1E", 71);
+        static TPalette blackWhite(cpAppBlackWhite "\x07\x0F\x07\x70\x70\x07\x0F\x70", 71);
+        static TPalette monochrome(cpAppMonochrome "\x07\x0F\x07\x70\x70\x07\x0F\x70", 71);
+        static TPalette *const palettes[] = {&color, &blackWhite, &monochrome};
+        return *palettes[appPalette];
+    }
+
 private:
     void controls();
+    void openFile();
+    void showHelp(ushort context);
+
+    bool helpOpen = false;
 
     ControlsData data;
 };
@@ -162,6 +193,33 @@ void TDemoApp::controls() {
         messageBox(mfInformation | mfOKButton, "Name: %s\nSpeed: %s\nOptions: %s%s",
                    data.name, data.speed < 3 ? speeds[data.speed] : "?",
                    (data.options & 1) ? "beep " : "", (data.options & 2) ? "clock" : "");
+    }
+}
+
+void TDemoApp::openFile() {
+    TView *v = validView(new TFileDialog("*.*", "Open a File", "~N~ame", fdOpenButton, 1));
+    if (!v)
+        return;
+    TFileDialog *d = (TFileDialog *)v;
+    if (deskTop->execView(d) != cmCancel) {
+        char name[MAXPATH];
+        d->getFileName(name);
+        messageBox(mfInformation | mfOKButton, "You chose %s", name);
+    }
+    destroy(d);
+}
+
+void TDemoApp::showHelp(ushort context) {
+    THelpFile *file = new THelpFile(*new fpstream(TVDEMO_HELP, std::ios::in | std::ios::binary));
+    if (!file->good()) {
+        messageBox("Could not open help file", mfError | mfOKButton);
+        delete file;  // closes the stream too
+        return;
+    }
+    TView *w = validView(new THelpWindow(file, context));  // the window owns the file
+    if (w) {
+        execView(w);
+        destroy(w);
     }
 }
 

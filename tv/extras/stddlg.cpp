@@ -290,13 +290,18 @@ void TFileInfoPane::draw() {
     // Row 1: the focused entry.
     b.moveChar(0, ' ', color, ushort(size.x));
     if (file_block.name[0] && size.x > 40) {
+        // The name in the first 12 columns (a whole 8.3 name), the size
+        // right-aligned in the 9 columns before the date.
         std::string name(file_block.name);
         if (file_block.attr & FA_DIREC)
             name += dirSuffix;
-        name = name.substr(0, size_t(size.x - 40));
+        name = name.substr(0, size_t(size.x - 35));
         b.moveStr(1, name.c_str(), color);
-        if (!(file_block.attr & FA_DIREC))
-            b.moveStr(ushort(size.x - 38), std::to_string(file_block.size).c_str(), color);
+        if (!(file_block.attr & FA_DIREC)) {
+            char num[16];
+            snprintf(num, sizeof num, "%9lu", (unsigned long)file_block.size);
+            b.moveStr(ushort(size.x - 33), num, color);
+        }
         time_t t = time_t(file_block.time);
         if (t != 0) {
             if (const struct tm *tm = std::localtime(&t)) {

@@ -103,10 +103,12 @@ void readHeader(const std::string &name, std::map<std::string, long> &values) {
     std::vector<std::string> lines;
     if (!readLines(name, lines))
         return;
-    // Drop comments, then look at each statement.
+    // Drop comments and preprocessor lines, then look at each statement.
     std::string text;
     bool inComment = false;
     for (const std::string &l : lines) {
+        if (!inComment && trim(l).compare(0, 1, "#") == 0)
+            continue;
         for (size_t i = 0; i < l.size(); ++i) {
             if (inComment) {
                 if (l.compare(i, 2, "*/") == 0) {
