@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
 #include "fake_ticks.h"
+#include "platform/tty.h"
 #include "pty_pair.h"
 #include "serial/portdef.h"
 #include "serial/ports.h"
@@ -248,6 +250,25 @@ TEST(PortOpen, FailsOnADeviceThatIsBusyOrNoTerminal) {
     setenv("KV4720_COM1", file, 1);
     EXPECT_EQ(port.open(1, 9600, 0, 8, 1), 1);
     unlink(file);
+}
+
+TEST(PortOpen, AFailedOpenLeavesTheHoldersExclusiveMark) {
+    PtyPair pty(1);
+    ASSERT_TRUE(pty.ok());
+    platform::Tty holder;
+    ASSERT_EQ(holder.open(pty.slave.c_str()), 0);
+    // A second try (as root, which passes the exclusive mark) meets the lock.
+    platform::Tty second;
+    EXPECT_EQ(second.open(pty.slave.c_str()), platform::TtyErrFail);
+    EXPECT_EQ(errno, EBUSY);
+    int probe = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (probe < 0)
+        GTEST_SKIP() << "the exclusive mark keeps out this user";
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(probe, TIOCGEXCL, &exclusive), 0);
+    EXPECT_NE(exclusive, 0);
+    ::close(probe);
+    holder.close();
 }
 
 }  // namespace
