@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/datafile.h"
 #include "app/help_location.h"
@@ -491,8 +492,10 @@ void TMyApp::print()
 void TMyApp::myAboutBox()
 {
     TDialog *d = new TDialog(TRect(0, 0, 50, 12), "About");
+    // A static text takes two newlines in a row as one line break, so the
+    // five empty rows between title and version take twelve.
     d->insert(new TStaticText(TRect(2, 2, 46, 9),
-        "\x03LTR KV4720 Programmer\n\n\n\n\n\n\x03Version 1.04 Mar 30 1995"));
+        "\x03LTR KV4720 Programmer\n\n\n\n\n\n\n\n\n\n\n\n\x03Version 1.04 Mar 30 1995"));
     TButton *ok = new TButton(TRect(20, 9, 30, 11), "O~K~", cmOK, bfDefault);
     ok->helpCtx = hcOK;
     d->insert(ok);
@@ -518,10 +521,34 @@ void TMyApp::shell()
 
 // ---- The editors ----
 
+namespace {
+
+// Whether the system and call records differ in anything an editor shows
+// (the bytes behind a name's terminator do not count).
+bool recordsDiffer(const systemData *systems, const systemData *oldSystems,
+                   const callData *calls, const callData *oldCalls)
+{
+    for (int i = 0; i < SystemCount; ++i) {
+        if (systems[i] != oldSystems[i] ||
+            std::memcmp(systems[i].preferredScan, oldSystems[i].preferredScan,
+                        sizeof systems[i].preferredScan) != 0)
+            return true;
+    }
+    for (int i = 0; i < CallCount; ++i) {
+        if (calls[i] != oldCalls[i])
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // Every editor runs alike: checked by validView, loaded from rec when it
 // exchanges one, without shadow, under its help context, modal on the
 // desktop. OK marks the data unsaved (whether or not a value changed) and
-// reads rec back.
+// reads rec back. Cancel keeps DataSaved unless records changed all the
+// same: the system and call editors store each page the user leaves and
+// clear records at once, and New must still ask before it drops those.
 void TMyApp::runEditor(TDialog *editor, ushort aHelpCtx, void *rec)
 {
     TDialog *d = (TDialog *)validView(editor);
@@ -531,11 +558,14 @@ void TMyApp::runEditor(TDialog *editor, ushort aHelpCtx, void *rec)
         d->setData(rec);
     d->setState(sfShadow, False);
     d->helpCtx = aHelpCtx;
+    std::vector<systemData> systems(SystemData, SystemData + SystemCount);
+    std::vector<callData> calls(CallData, CallData + CallCount);
     if (deskTop->execView(d) == cmOK) {
         DataSaved = False;
         if (rec)
             d->getData(rec);
-    }
+    } else if (recordsDiffer(SystemData, systems.data(), CallData, calls.data()))
+        DataSaved = False;
     destroy(d);
 }
 

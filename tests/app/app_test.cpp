@@ -407,8 +407,28 @@ TEST_F(AppTest, AboutBox)
     device.action([this] {
         std::string s = device.screenText();
         EXPECT_NE(std::string::npos, s.find("About"));
-        EXPECT_NE(std::string::npos, s.find("LTR KV4720 Programmer"));
-        EXPECT_NE(std::string::npos, s.find("Version 1.04 Mar 30 1995"));
+        // The title on the first row of the text, the version on its
+        // seventh, each centred in the 44 columns from the box's column 2.
+        int title = -1, version = -1;
+        for (int y = 0; y < 25; ++y) {
+            if (device.rowText(y).find("LTR KV4720 Programmer") != std::string::npos)
+                title = y;
+            if (device.rowText(y).find("Version 1.04 Mar 30 1995") != std::string::npos)
+                version = y;
+        }
+        ASSERT_NE(-1, title);
+        ASSERT_NE(-1, version);
+        EXPECT_EQ(title + 6, version);
+        // The box spans columns 15 to 64; the text area starts at 17.
+        auto column = [this](int y, const char *text) {
+            std::string row = device.rowText(y);
+            int col = 0;
+            for (size_t i = 0; i < row.find(text); ++i)
+                col += (uchar(row[i]) & 0xC0) != 0x80;  // UTF-8 lead bytes
+            return col;
+        };
+        EXPECT_EQ(17 + (44 - 21) / 2, column(title, "LTR"));
+        EXPECT_EQ(17 + (44 - 24) / 2, column(version, "Version"));
     });
     device.key(kbEnter);
     device.action([this] {
@@ -492,6 +512,46 @@ TEST_F(AppTest, EditorOkMarksDataUnsavedEvenWithoutChange)
         device.key(kbAltX);
         app->run();
         EXPECT_FALSE(device.ranDry());
+        EXPECT_EQ(c.unsaved, !app->DataSaved);
+    }
+}
+
+TEST_F(AppTest, CancelAfterStoringPagesStillMarksDataUnsaved)
+{
+    // The system and call editors store a page when it is left and clear a
+    // record at once; Cancel cannot undo that, so New must still ask.
+    struct Case {
+        const char *what;
+        ushort hotKey;
+        const char *typed;
+        std::vector<ushort> keys;  // after the text, before Esc
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {"system page left", kbAltS, "1", {kbPgDn}, true},
+        {"scan list of a page left", kbAltS, "", {kbAltP, '5', kbPgDn}, true},
+        {"call cleared", kbAltC, "", {kbF3}, true},
+        {"edit on the page only", kbAltS, "1", {}, false},
+        {"pages turned, nothing changed", kbAltC, "", {kbPgDn, kbPgUp}, false},
+    };
+    haveDataFile();
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        app->DataSaved = True;
+        std::strcpy(app->CallData[0].cellLine1, "FIRE");
+        app->SystemData[0].area = 0;
+        app->SystemData[0].preferredScan[0] = 0;
+        // The wait lets the status line follow the dialog, so F3 is Clear.
+        device.key(c.hotKey).text(c.typed).wait(1);
+        for (ushort k : c.keys)
+            device.key(k);
+        device.key(kbEsc).key(kbAltX);
+        app->run();
+        EXPECT_FALSE(device.ranDry());
+        bool changed = app->SystemData[0].area == 1 || app->SystemData[0].preferredScan[0] == 5 ||
+                       app->CallData[0].cellLine1[0] == 0;
+        EXPECT_EQ(c.unsaved, changed);
         EXPECT_EQ(c.unsaved, !app->DataSaved);
     }
 }
