@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TESTS=OFF -DKV_BENCH=OFF >/dev/null
-cmake --build build -j "$(nproc)"
-exec scripts/start.sh build
+# A build folder of its own: the tests' folder keeps its tests switched on.
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TESTS=OFF -DKV_BENCH=OFF >/dev/null
+cmake --build build-run -j "$(nproc)"
+exec scripts/start.sh build-run

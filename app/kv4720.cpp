@@ -448,6 +448,9 @@ void TMyApp::setupDialog()
     TButton *cancel = new TButton(TRect(14, 6, 24, 8), "Cancel", cmCancel, bfNormal);
     cancel->helpCtx = hcCommPort1;
     d->insert(cancel);
+    // The dialog opens on the port buttons, so that the arrow keys choose a
+    // port at once and Enter confirms it with OK.
+    d->selectNext(False);
 
     d = (TDialog *)validView(d);
     if (!d)

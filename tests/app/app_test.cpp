@@ -320,6 +320,9 @@ TEST_F(AppTest, SetupShowsAndChangesPort)
         {"COM3 to COM4", 3, "(\xE2\x80\xA2) Com3:", {kbAltS, kbDown, kbEnter}, 4},
         {"Cancel", 3, "(\xE2\x80\xA2) Com3:", {kbAltS, kbDown, kbEsc}, 3},
         {"port 7, OK", 7, nullptr, {kbAltK}, 7},
+        // The dialog opens on the port buttons: an arrow key chooses and
+        // Enter confirms.
+        {"opens on the ports", 2, "(\xE2\x80\xA2) Com2:", {kbDown, kbEnter}, 3},
     };
     haveDataFile();
     start();
