@@ -48,6 +48,25 @@ TEST_F(OpenPort, StringPutIsAllOrNothing) {
     EXPECT_EQ(port1.tx_buf_free(), 0u);
 }
 
+// The break flag ends every wait of the facade at once with -1 and
+// queues nothing.
+TEST_F(OpenPort, TheBreakFlagEndsEveryWaitWithMinusOne) {
+    for (unsigned i = 0; i < TX_BUF_MOD; ++i)
+        port1.put('a');
+    const unsigned before = port1.tx_put;
+    User_break = 1;
+    const int putByte = port.put('x');
+    const int putText = port.put("xy", 2);
+    const int got = port.get();
+    const int peeked = port.peek();
+    User_break = 0;
+    EXPECT_EQ(putByte, -1);
+    EXPECT_EQ(putText, -1);
+    EXPECT_EQ(port1.tx_put, before);
+    EXPECT_EQ(got, -1);
+    EXPECT_EQ(peeked, -1);
+}
+
 TEST_F(OpenPort, ReceiveCountIsRightAfterTheIndicesWrap) {
     for (unsigned i = 0; i < RX_BUF_SIZE - 2; ++i) {
         port1.put_rx(0);
