@@ -28,7 +28,10 @@ const char ExtendedAddress[] = ":020000022000DC\r\n";
 const char EndRecord[] = ":00000001FF\r\n";
 const int DumpStart = 0x1000;
 const int DumpStop = 0x1CC0;  // the progress address stops here
-const int LineSize = 132;
+// A download line: at most 131 characters read from the stream, then
+// "\r\n" and the terminator.
+const int LineRead = 132;
+const int LineSize = LineRead + 2;
 
 void showAt(int col, int row, const char *text) {
     platform::console().gotoXY(col, row);
@@ -218,9 +221,9 @@ int writeData(std::istream &is, int comNo) {
     char line[LineSize];
     Timer timer(RetryTicks);
     while (!is.fail()) {
-        // At most 129 characters, leaving room for "\r\n" and the
-        // terminator; a longer line fails the read and ends the download.
-        is.getline(line, LineSize - 2);
+        // At most 131 characters; a longer line fails the read and ends
+        // the download.
+        is.getline(line, LineRead);
         if (is.fail())
             break;
         if (std::strncmp(line, EndRecord, 11) == 0)

@@ -72,7 +72,9 @@ int Tty::open(const char *path) {
             errno = EBUSY;
         return fail();
     }
-    if (ioctl(fd, TIOCEXCL) != 0 && !unsupported(errno))
+    if (ioctl(fd, TIOCEXCL) == 0)
+        exclusive = true;
+    else if (!unsupported(errno))
         return fail();
     termios want;
     if (tcgetattr(fd, &want) != 0)
@@ -94,8 +96,11 @@ void Tty::close() {
     if (fd < 0)
         return;
     // The exclusive mark belongs to the tty, not to this descriptor: clear
-    // it, or a tty kept alive by someone else refuses the next open.
-    ioctl(fd, TIOCNXCL);
+    // it, or a tty kept alive by someone else refuses the next open. Only
+    // a mark set here is cleared; a failed open leaves the holder's.
+    if (exclusive)
+        ioctl(fd, TIOCNXCL);
+    exclusive = false;
     flock(fd, LOCK_UN);
     ::close(fd);
     fd = -1;

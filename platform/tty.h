@@ -78,6 +78,7 @@ private:
     int fd = -1;
     bool hangup = false;
     bool hupSeen = false;
+    bool exclusive = false;  // this open set the tty's exclusive mark
 };
 
 // The device for COM port n (1 to 4): $KV4720_COMn when set, otherwise

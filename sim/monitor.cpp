@@ -89,8 +89,8 @@ void Monitor::event(const std::string &text) {
 }
 
 void Monitor::receive(uint8_t c, std::string &out) {
-    const size_t before = out.size();
-    out.push_back(static_cast<char>(c));
+    if (!faults.silent)
+        out.push_back(static_cast<char>(c));
     if (c != '\n') {
         if (pending.size() < 512)
             pending.push_back(static_cast<char>(c));
@@ -101,8 +101,6 @@ void Monitor::receive(uint8_t c, std::string &out) {
             text.pop_back();
         line(text, out);
     }
-    if (faults.silent)
-        out.resize(before);
 }
 
 void Monitor::prompt(const char *text, std::string &out) {
@@ -113,6 +111,8 @@ void Monitor::prompt(const char *text, std::string &out) {
 
 void Monitor::line(const std::string &text, std::string &out) {
     event("RX " + text);
+    if (faults.silent)
+        return;  // no radio listening: nothing is stored or answered
     if (!text.empty() && text[0] == '*') {
         command(upper(text), out);
         return;

@@ -36,7 +36,7 @@ std::vector<uint8_t> defaultMemory();
 
 // Faults to play, as a misbehaving radio or line would.
 struct Faults {
-    bool silent = false;        // never send anything
+    bool silent = false;        // no radio attached: nothing answered, nothing stored
     bool lowerCase = false;     // hex letters of dumped records in lower case
     bool noisePrompts = false;  // junk, with a false start, before each prompt
     bool noiseDump = false;     // junk, with a false start, before the dump

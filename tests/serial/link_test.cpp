@@ -170,4 +170,15 @@ TEST_F(Link, DownloadEndsAtALineTooLongForItsBuffer) {
     EXPECT_EQ(pty.receive(), "\r\n@ASCII\r\n*HEX\r\n:10100000AA\r\n:00000001FF\r\n");
 }
 
+TEST_F(Link, DownloadSendsLinesOfUpTo131CharactersWhole) {
+    for (size_t length : {129u, 130u, 131u, 132u}) {
+        const std::string line = ":" + std::string(length - 1, 'F');
+        std::istringstream text(":10100000AA\n" + line + "\n:10101000BB\n");
+        EXPECT_EQ(writeData(text, 1), 0);
+        const std::string rest = length <= 131 ? line + "\r\n:10101000BB\r\n" : "";
+        EXPECT_EQ(pty.receive(), "\r\n@ASCII\r\n*HEX\r\n:10100000AA\r\n" + rest + ":00000001FF\r\n")
+            << length;
+    }
+}
+
 }  // namespace

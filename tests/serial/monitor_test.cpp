@@ -80,6 +80,27 @@ TEST_F(MonitorTest, DownloadStoresRecordsAndRefusesABadChecksum) {
     EXPECT_EQ(mem[0], 0x00);
 }
 
+TEST(MonitorSilent, TakesNothingInAsWithNoRadioAttached) {
+    std::vector<uint8_t> mem = sim::defaultMemory();
+    const std::vector<uint8_t> before = mem;
+    sim::Faults faults;
+    faults.silent = true;
+    sim::Monitor monitor(mem, faults);
+    std::vector<std::string> events;
+    monitor.onEvent = [&](const std::string &e) { events.push_back(e); };
+    const uint8_t data[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    std::string out;
+    for (unsigned char c : "*HEX\r\n:020000022000DC\r\n" + sim::hexRecord(0, 0x1000, data, 16) +
+                               "\r\n:00000001FF\r\n*SET\r\n1C83\r\n01\r\n.\r\n")
+        monitor.receive(c, out);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(mem, before);
+    EXPECT_FALSE(monitor.memoryChanged);
+    // The lines are still logged as heard on the wire.
+    EXPECT_EQ(events, (std::vector<std::string>{"RX *HEX", "RX :020000022000DC", "RX " + sim::hexRecord(0, 0x1000, data, 16),
+                                                "RX :00000001FF", "RX *SET", "RX 1C83", "RX 01", "RX ."}));
+}
+
 TEST_F(MonitorTest, SetDialogueAsksForAnAddressAndValuesAndReportsEachStore) {
     std::vector<std::string> events;
     monitor.onEvent = [&](const std::string &e) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
 #include "fake_ticks.h"
+#include "platform/tty.h"
 #include "pty_pair.h"
 #include "serial/portdef.h"
 #include "serial/ports.h"
@@ -44,6 +46,25 @@ TEST_F(OpenPort, StringPutIsAllOrNothing) {
     EXPECT_EQ(port1.tx_put, before);
     EXPECT_EQ(port1.put("1234", 4), 0);
     EXPECT_EQ(port1.tx_buf_free(), 0u);
+}
+
+// The break flag ends every wait of the facade at once with -1 and
+// queues nothing.
+TEST_F(OpenPort, TheBreakFlagEndsEveryWaitWithMinusOne) {
+    for (unsigned i = 0; i < TX_BUF_MOD; ++i)
+        port1.put('a');
+    const unsigned before = port1.tx_put;
+    User_break = 1;
+    const int putByte = port.put('x');
+    const int putText = port.put("xy", 2);
+    const int got = port.get();
+    const int peeked = port.peek();
+    User_break = 0;
+    EXPECT_EQ(putByte, -1);
+    EXPECT_EQ(putText, -1);
+    EXPECT_EQ(port1.tx_put, before);
+    EXPECT_EQ(got, -1);
+    EXPECT_EQ(peeked, -1);
 }
 
 TEST_F(OpenPort, ReceiveCountIsRightAfterTheIndicesWrap) {
@@ -248,6 +269,25 @@ TEST(PortOpen, FailsOnADeviceThatIsBusyOrNoTerminal) {
     setenv("KV4720_COM1", file, 1);
     EXPECT_EQ(port.open(1, 9600, 0, 8, 1), 1);
     unlink(file);
+}
+
+TEST(PortOpen, AFailedOpenLeavesTheHoldersExclusiveMark) {
+    PtyPair pty(1);
+    ASSERT_TRUE(pty.ok());
+    platform::Tty holder;
+    ASSERT_EQ(holder.open(pty.slave.c_str()), 0);
+    // A second try (as root, which passes the exclusive mark) meets the lock.
+    platform::Tty second;
+    EXPECT_EQ(second.open(pty.slave.c_str()), platform::TtyErrFail);
+    EXPECT_EQ(errno, EBUSY);
+    int probe = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (probe < 0)
+        GTEST_SKIP() << "the exclusive mark keeps out this user";
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(probe, TIOCGEXCL, &exclusive), 0);
+    EXPECT_NE(exclusive, 0);
+    ::close(probe);
+    holder.close();
 }
 
 }  // namespace

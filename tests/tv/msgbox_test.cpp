@@ -102,6 +102,13 @@ TEST_F(TvTest, MessageBoxClosedByItsCloseIcon) {
 
 TEST_F(TvTest, InputBoxReturnsTheTextOnOK) {
     char s[10] = "old";
+    // The 60 x 8 box at (10, 7): the line starts at column 4 + the length
+    // of the label as written ("~N~ame", 6), its text one column further.
+    h.action([this] {
+        EXPECT_EQ(" old", h.textAt(20, 9, 4));
+        EXPECT_EQ(0x1F, h.attrAt(20, 9));
+        EXPECT_EQ(0x7E, h.attrAt(13, 9));
+    });
     h.text("new").key(kbEnter);
     EXPECT_EQ(cmOK, inputBox("Name", "~N~ame", s, sizeof(s)));
     EXPECT_STREQ("new", s);

@@ -279,4 +279,24 @@ TEST_F(FileDialogTest, HistoryKeepsConfirmedNames) {
     EXPECT_FALSE(device.ranDry());
 }
 
+TEST_F(FileDialogTest, HistoryListOpensOverTheNameLine) {
+    clearHistory();
+    historyAdd(100, "older.dat");
+    openDialog();
+    // The name line is (3, 3, 31, 4) in the dialog at (15, 2); the list
+    // covers it from the row above, one column wider on each side.
+    device.key(kbDown);
+    device.action([this] {
+        EXPECT_EQ(TRect(2, 2, 32, 10), dialog->current->getBounds());
+        EXPECT_EQ(0xC9, device.charAt(17, 5));
+        EXPECT_EQ(0xC8, device.charAt(17, 12));
+        // Newest first: the line's own text, then the earlier name.
+        EXPECT_EQ("*.DAT", device.textAt(19, 6, 5));
+        EXPECT_EQ("older.dat", device.textAt(19, 7, 9));
+    });
+    device.key(kbEsc).key(kbEsc);
+    EXPECT_EQ(cmCancel, run());
+    EXPECT_FALSE(device.ranDry());
+}
+
 }  // namespace

@@ -107,6 +107,11 @@ TEST(HelpTopicTest, LinesWrapAtTheWidth) {
         {True, "one two three\n", 13, {"one two three"}},
         {True, "abcdefghijkl mn\n", 5, {"abcde", "fghij", "kl mn"}},
         {True, "abcdefghijkl mno\n", 5, {"abcde", "fghij", "kl ", "mno"}},
+        // A word ending at the width keeps its line; the blank after it
+        // goes with it.
+        {True, "aaaa bbbbb ccc\n", 10, {"aaaa bbbbb ", "ccc"}},
+        // A leading blank is no place to break.
+        {True, " abcdefgh\n", 5, {" abcd", "efgh"}},
         {True, "\n\nafter blanks\n", 20, {"", "", "after blanks"}},
         {False, " kept as it stands, however wide\n", 5, {" kept as it stands, however wide"}},
         {False, "a\nb\n", 1, {"a", "b"}},

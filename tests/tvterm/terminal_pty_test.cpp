@@ -27,10 +27,13 @@ namespace {
 
 using tvb::InputEvent;
 
-// What xterm-256color's terminfo makes the back end send on entering and
-// leaving.
+// What the back end sends on entering and leaving on every terminal: the
+// mouse reports switched on and off. (xterm-256color, the terminal of
+// these tests unless told otherwise, also has the alternate screen.)
 const char enterAlternate[] = "\x1b[?1049h";
 const char leaveAlternate[] = "\x1b[?1049l";
+const char mouseOn[] = "\x1b[?1006h";
+const char mouseOff[] = "\x1b[?1006l";
 
 // The child: starts the terminal, runs `body`, exits with what it returns.
 struct PtyChild {
@@ -38,13 +41,13 @@ struct PtyChild {
     int master = -1, slave = -1;
     std::string output;
 
-    explicit PtyChild(const std::function<int()> &body) {
+    explicit PtyChild(const std::function<int()> &body, const char *term = "xterm-256color") {
         struct winsize ws = {};
         ws.ws_col = 80;
         ws.ws_row = 25;
         pid = forkpty(&master, nullptr, nullptr, &ws);
         if (pid == 0) {
-            setenv("TERM", "xterm-256color", 1);
+            setenv("TERM", term, 1);
             if (!tvb::startTerminal())
                 _exit(90);
             std::exit(body());
@@ -123,35 +126,45 @@ InputEvent nextEvent() {
     return InputEvent();
 }
 
-// Keys typed one after the other, each after the program took the last:
-// a lone Esc is told from Alt+letter by the delay alone.
+// Keys typed one after the other, each after the program took the last
+// (a lone Esc is told from Alt+letter by the delay alone), on each kind of
+// terminal with its own F1.
 TEST(TerminalPty, KeysArriveAndExitRestores) {
     static const struct {
-        const char *bytes;
-        uint16_t keyCode;
-    } keys[] = {{"\x1bx", 0x2D00}, {"\x1b", 0x011B}, {"\x1bOP", 0x3B00}, {"\x03", 0x0003}, {"\xc3\xa9", 0x0082}};
-    const int count = int(sizeof keys / sizeof keys[0]);
-    PtyChild child([&] {
-        int right = 0;
+        const char *term, *f1;
+    } terminals[] = {{"xterm-256color", "\x1bOP"}, {"tmux-256color", "\x1bOP"},
+                     {"screen", "\x1bOP"}, {"linux", "\x1b[[A"}};
+    for (const auto &t : terminals) {
+        const struct {
+            const char *bytes;
+            uint16_t keyCode;
+        } keys[] = {{"\x1bx", 0x2D00}, {"\x1b", 0x011B}, {t.f1, 0x3B00}, {"\x03", 0x0003},
+                    {"\xc3\xa9", 0x0082}};
+        const int count = int(sizeof keys / sizeof keys[0]);
+        PtyChild child(
+            [&] {
+                int right = 0;
+                for (int i = 0; i < count; ++i) {
+                    InputEvent ev = nextEvent();
+                    right += ev.kind == InputEvent::Key && ev.keyCode == keys[i].keyCode;
+                    std::string mark = "<took " + std::to_string(i) + ">";
+                    (void)!write(STDOUT_FILENO, mark.data(), mark.size());
+                }
+                return right;
+            },
+            t.term);
+        ASSERT_GT(child.pid, 0);
+        ASSERT_TRUE(child.readUntil(mouseOn)) << t.term;
         for (int i = 0; i < count; ++i) {
-            InputEvent ev = nextEvent();
-            right += ev.kind == InputEvent::Key && ev.keyCode == keys[i].keyCode;
-            std::string mark = "<took " + std::to_string(i) + ">";
-            (void)!write(STDOUT_FILENO, mark.data(), mark.size());
+            child.send(keys[i].bytes);
+            ASSERT_TRUE(child.readUntil("<took " + std::to_string(i) + ">")) << t.term;
         }
-        return right;
-    });
-    ASSERT_GT(child.pid, 0);
-    ASSERT_TRUE(child.readUntil(enterAlternate));
-    for (int i = 0; i < count; ++i) {
-        child.send(keys[i].bytes);
-        ASSERT_TRUE(child.readUntil("<took " + std::to_string(i) + ">"));
+        int status = child.wait();
+        ASSERT_TRUE(WIFEXITED(status)) << t.term;
+        EXPECT_EQ(WEXITSTATUS(status), count) << t.term << ": keys read right";
+        EXPECT_NE(child.output.find(mouseOff), std::string::npos) << t.term;
+        EXPECT_TRUE(child.restored()) << t.term;
     }
-    int status = child.wait();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), count) << "keys read right";
-    EXPECT_NE(child.output.find(leaveAlternate), std::string::npos);
-    EXPECT_TRUE(child.restored());
 }
 
 TEST(TerminalPty, ResizeIsReportedWithTheNewSize) {

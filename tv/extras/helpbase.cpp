@@ -47,8 +47,10 @@ void THelpTopic::setWidth(int aWidth) {
 }
 
 // Splits every paragraph into lines: a line ends at a line end (not
-// shown) or, in a wrapping paragraph, after the last blank that keeps it
-// within the width; a word longer than the width is cut at the width.
+// shown) or, in a wrapping paragraph, after the last blank at or before
+// the width (a blank just past the last column goes with the line, so a
+// word that ends at the width stays on it); a line with no such blank
+// after its first character is cut at the width.
 void THelpTopic::layOut() {
     if (laidOut)
         return;
@@ -64,9 +66,11 @@ void THelpTopic::layOut() {
                 nl = t.size();
             if (p.wrap && nl - pos > w) {
                 size_t cut = pos + w;
-                size_t blank = t.rfind(' ', pos + w - 1);
-                if (blank != std::string::npos && blank >= pos)
-                    cut = blank + 1;
+                for (size_t i = pos + w; i > pos; --i)
+                    if (t[i] == ' ') {
+                        cut = i + 1;
+                        break;
+                    }
                 lines.push_back(Line{base + pos, cut - pos});
                 pos = cut;
             } else {

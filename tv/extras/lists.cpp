@@ -833,6 +833,8 @@ void THistory::handleEvent(TEvent &event) {
         r.a.x--;
         r.b.x++;
         r.b.y += 7;
+        // The list opens over the line, its top frame on the row above.
+        r.a.y--;
         r.intersect(owner->getExtent());
         r.b.y--;
         THistoryWindow *w = initHistoryWindow(r);

@@ -78,7 +78,9 @@ ushort inputBox(const char *title, const char *aLabel, char *s, uchar limit) {
 ushort inputBoxRect(const TRect &bounds, const char *title, const char *aLabel, char *s,
                     uchar limit) {
     TDialog *dialog = new TDialog(bounds, title);
-    int labelLen = cstrlen(aLabel);
+    // The label's whole text, tildes included, as in the classic box: the
+    // line starts a few columns after the visible label.
+    int labelLen = int(strlen(aLabel));
     TView *control = new TInputLine(TRect(4 + labelLen, 2, dialog->size.x - 3, 3), limit);
     dialog->insert(control);
     dialog->insert(new TLabel(TRect(2, 2, 3 + labelLen, 3), aLabel, control));

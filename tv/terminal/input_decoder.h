@@ -24,7 +24,11 @@ namespace tvb {
 
 class InputDecoder {
 public:
-    explicit InputDecoder(int escDelayMs = 20) : escDelay(escDelayMs) {}
+    // Short enough not to be noticed after Esc, long enough for the rest of
+    // a sequence to follow its ESC even over a slow link.
+    static const int defaultEscDelayMs = 20;
+
+    explicit InputDecoder(int escDelayMs = defaultEscDelayMs) : escDelay(escDelayMs) {}
 
     // Adds bytes that arrived at time nowMs.
     void feed(const char *bytes, size_t n, int64_t nowMs);

@@ -147,7 +147,7 @@ int64_t nowMs() {
 }
 
 // The escape delay in milliseconds: $ESCDELAY when set (as for ncurses
-// programs), otherwise short enough not to be noticed.
+// programs), otherwise the decoder's own.
 int escapeDelay() {
     const char *s = std::getenv("ESCDELAY");
     if (s && *s) {
@@ -156,7 +156,7 @@ int escapeDelay() {
         if (*end == 0 && v >= 0 && v <= 10000)
             return int(v);
     }
-    return 20;
+    return InputDecoder::defaultEscDelayMs;
 }
 
 bool startsWith(const char *s, const char *prefix) {
@@ -237,17 +237,7 @@ public:
             return;
         wanted = 1;
         enterMode();
-        int oldWidth = width, oldHeight = height;
-        readSize();
-        if (width != oldWidth || height != oldHeight) {
-            encoder.setSize(width, height);
-            resized = 1;
-            wake();
-            return;
-        }
-        out.clear();
-        encoder.repaint(out);
-        writeAll(out.data(), out.size());
+        retake();
     }
 
     bool next(InputEvent &ev, int timeoutMs) override {
@@ -303,6 +293,21 @@ private:
         }
     }
 
+    // The terminal is ours again after another program had it: the last
+    // frame is put back, or, when the size changed meanwhile, a resize is
+    // reported so that the program lays out and draws anew.
+    void retake() {
+        int oldWidth = width, oldHeight = height;
+        readSize();
+        if (width != oldWidth || height != oldHeight) {
+            resized = 1;
+            return;
+        }
+        out.clear();
+        encoder.repaint(out);
+        writeAll(out.data(), out.size());
+    }
+
     // The terminal went away: the program is to end. The tty is no longer
     // polled, since it would report the hang-up at once every time.
     void hangUp() {
@@ -319,15 +324,7 @@ private:
         }
         if (continued) {
             continued = 0;
-            int oldWidth = width, oldHeight = height;
-            readSize();
-            if (width == oldWidth && height == oldHeight) {
-                out.clear();
-                encoder.repaint(out);
-                writeAll(out.data(), out.size());
-            } else {
-                resized = 1;
-            }
+            retake();
         }
         if (resized) {
             resized = 0;
