@@ -249,6 +249,29 @@ TEST_F(TvTest, ClusterKeysMoveThroughColumns) {
     }
 }
 
+TEST_F(TvTest, RadioValueBeyondTheItemsMarksNoneAndKeepsTheCursorOnAnItem) {
+    TDialog *d = new TDialog(TRect(0, 0, 40, 8), "Ports");
+    TRadioButtons *r = new TRadioButtons(
+        TRect(2, 2, 30, 4),
+        new TSItem("COM~1~", new TSItem("COM~2~", new TSItem("COM~3~", new TSItem("COM~4~", 0)))));
+    r->helpCtx = 514;
+    d->insert(r);
+    ushort v = 6;
+    r->setData(&v);
+    ushort ctx = 0, untouched = 0, moved = 0;
+    h.action([&] {
+         ctx = d->getHelpCtx();
+         r->getData(&untouched);
+     })
+        .key(kbUp)
+        .action([&] { r->getData(&moved); })
+        .key(kbEsc);
+    run(d);
+    EXPECT_EQ(517, ctx);       // the last item's context, not one past the items
+    EXPECT_EQ(6, untouched);   // no item chosen until the user moves
+    EXPECT_EQ(2, moved);       // Up from the last item chooses the third
+}
+
 TEST_F(TvTest, ClusterItemsChosenBySpaceHotKeysAndMouse) {
     TDialog *d = new TDialog(TRect(0, 0, 60, 10), "Cluster");
     TCheckBoxes *boxes = new TCheckBoxes(

@@ -261,7 +261,10 @@ void TRadioButtons::movedTo(int item) { value = ushort(item); }
 
 void TRadioButtons::setData(void *rec) {
     TCluster::setData(rec);
-    sel = value;
+    // A value that names no item marks none, but the cursor stays on an
+    // item, so that its help context and the arrow keys stay meaningful.
+    const int count = strings ? strings->getCount() : 0;
+    sel = value < count ? value : (count > 0 ? count - 1 : 0);
 }
 
 TRadioButtons::TRadioButtons(StreamableInit) : TCluster(streamableInit) {}
