@@ -6,7 +6,7 @@
 #include "image/prg_maps.h"
 #include "test_files.h"
 #include "tests/support/sim_radio.h"
-#include "tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // titles as drawn, keys and a mouse click as a user gives them, and the
 // values a dialog hands back.
 
-#include "tests/app/tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#ifndef TESTS_APP_TMUX_SESSION_H
-#define TESTS_APP_TMUX_SESSION_H
+#ifndef TESTS_SUPPORT_TMUX_SESSION_H
+#define TESTS_SUPPORT_TMUX_SESSION_H
 
-// The real program in a terminal: a tmux server of its own (one socket per
+// A program in a terminal: a tmux server of its own (one socket per
 // session), an 80 by 25 window running kv4720 in a given folder with given
 // environment variables, keys typed in and the screen read back as text.
 
