@@ -300,6 +300,11 @@ private:
         int oldWidth = width, oldHeight = height;
         readSize();
         if (width != oldWidth || height != oldHeight) {
+            // Nothing the terminal shows is known, not even its cursor;
+            // frames drawn before the program relays out are clipped to
+            // the new size.
+            encoder.setSize(width, height);
+            encoder.invalidate();
             resized = 1;
             return;
         }
