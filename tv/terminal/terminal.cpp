@@ -197,11 +197,7 @@ class Terminal : public Display, public Input {
 public:
     Terminal(const TerminalInfo &info, ColorMode m)
         : mode(m),
-          encoder(m, CursorStrings{info.cursorHidden, info.cursorNormal + info.shapeUnderline,
-                                   info.shapeBlock.empty()
-                                       ? (info.cursorVisible.empty() ? info.cursorNormal
-                                                                     : info.cursorVisible)
-                                       : info.cursorNormal + info.shapeBlock}),
+          encoder(m, cursorStringsOf(info)),
           decoder(escapeDelay()), fallbackCols(info.cols), fallbackRows(info.rows) {
         readSize();
         encoder.setSize(width, height);
