@@ -153,9 +153,9 @@ TEST(InputDecoder, FunctionKeysOfEveryTerminal) {
         {"Ctrl+F5", "\x1b[15;5~", {"key 6200 +c"}},
         {"Alt+F10", "\x1b[21;3~", {"key 7100 +a"}},
         {"Alt+F3", "\x1b[1;3R", {"key 6A00 +a"}},
-        {"Linux console Shift+F1", "\x1b[23~", {"key 5400 +s"}},
-        {"Linux console Shift+F3", "\x1b[25~", {"key 5600 +s"}},
-        {"Linux console Shift+F10", "\x1b[34~", {"key 5D00 +s"}},
+        {"rxvt, PuTTY Shift+F1", "\x1b[23~", {"key 5400 +s"}},
+        {"rxvt, PuTTY Shift+F3", "\x1b[25~", {"key 5600 +s"}},
+        {"rxvt, PuTTY Shift+F10", "\x1b[34~", {"key 5D00 +s"}},
         {"Shift+F11 with modifier", "\x1b[23;2~", {"key 8700 +s"}},
         {"F12 with Ctrl", "\x1b[24;5~", {"key 8A00 +c"}},
     });

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -232,6 +233,40 @@ TEST(TerminalPty, SuspendHandsTheTerminalBack) {
     size_t second = child.output.find(enterAlternate, first + 1);
     EXPECT_NE(second, std::string::npos);
     EXPECT_NE(child.output.find(leaveAlternate, second), std::string::npos);
+}
+
+
+// The terminal resized while the shell had it: the program's next frames
+// must not count on the cursor the shell left behind (visible, in the
+// terminal's own shape), so the hidden cursor is hidden again.
+TEST(TerminalPty, CursorIsSetAgainAfterTheShellWhenTheSizeChanged) {
+    PtyChild child([] {
+        std::vector<tvb::Cell> frame(size_t(100) * 30, tvb::Cell{'x', 0x1F});
+        tvb::display().flush(frame.data(), 80, 25, 0, 0, tvb::CursorShape::Hidden);
+        tvb::display().suspend();
+        struct winsize ws = {};
+        ws.ws_col = 100;
+        ws.ws_row = 30;
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &ws);
+        tvb::display().resume();
+        // Drawn at the old size before the program learns of the new one.
+        tvb::display().flush(frame.data(), 80, 25, 0, 0, tvb::CursorShape::Hidden);
+        if (nextEvent().kind != InputEvent::Resize)
+            return 1;
+        tvb::display().flush(frame.data(), 100, 30, 0, 0, tvb::CursorShape::Hidden);
+        (void)!write(STDOUT_FILENO, "<done>", 6);
+        return 0;
+    });
+    ASSERT_GT(child.pid, 0);
+    int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    size_t back = child.output.find(enterAlternate, child.output.find(enterAlternate) + 1);
+    size_t done = child.output.find("<done>");
+    ASSERT_NE(back, std::string::npos);
+    ASSERT_NE(done, std::string::npos);
+    std::string after = child.output.substr(back, done - back);
+    EXPECT_NE(after.find("\x1b[?25l"), std::string::npos) << "no cursor hidden after the shell";
 }
 
 }  // namespace

@@ -121,8 +121,10 @@ const KeyDef *tildeKey(int n, KeyDef &fkey) {
     return nullptr;
 }
 
-// Unmodified "ESC [ n ~" numbers that the Linux console, rxvt and PuTTY
-// send for Shift+F1 to Shift+F10; -1 when n is none of them.
+// Unmodified "ESC [ n ~" numbers that rxvt and PuTTY send for Shift+F1 to
+// Shift+F10; -1 when n is none of them. (The Linux console and xterm send
+// 23 and 24 for F11 and F12, which therefore read as Shift+F1 and
+// Shift+F2; the console's Shift+F1 to Shift+F8 are 25 to 34.)
 int shiftedFunctionKey(int n) {
     static const int codes[] = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
     for (int i = 0; i < 10; ++i)

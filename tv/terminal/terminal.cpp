@@ -197,11 +197,7 @@ class Terminal : public Display, public Input {
 public:
     Terminal(const TerminalInfo &info, ColorMode m)
         : mode(m),
-          encoder(m, CursorStrings{info.cursorHidden, info.cursorNormal + info.shapeUnderline,
-                                   info.shapeBlock.empty()
-                                       ? (info.cursorVisible.empty() ? info.cursorNormal
-                                                                     : info.cursorVisible)
-                                       : info.cursorNormal + info.shapeBlock}),
+          encoder(m, cursorStringsOf(info)),
           decoder(escapeDelay()), fallbackCols(info.cols), fallbackRows(info.rows) {
         readSize();
         encoder.setSize(width, height);
@@ -300,6 +296,11 @@ private:
         int oldWidth = width, oldHeight = height;
         readSize();
         if (width != oldWidth || height != oldHeight) {
+            // Nothing the terminal shows is known, not even its cursor;
+            // frames drawn before the program relays out are clipped to
+            // the new size.
+            encoder.setSize(width, height);
+            encoder.invalidate();
             resized = 1;
             return;
         }

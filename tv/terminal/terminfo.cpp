@@ -44,4 +44,12 @@ bool readTerminfo(int fd, TerminalInfo &info) {
     return true;
 }
 
+CursorStrings cursorStringsOf(const TerminalInfo &info) {
+    // Without a block shape of its own, the "very visible" cursor stands
+    // for it (the Linux console's is a block).
+    const std::string &block = info.shapeBlock.empty() ? info.cursorVisible : info.shapeBlock;
+    return CursorStrings{info.cursorHidden, info.cursorNormal + info.shapeUnderline,
+                         info.cursorNormal + block};
+}
+
 }  // namespace tvb

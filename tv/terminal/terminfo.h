@@ -5,6 +5,8 @@
 // (through ncursesw): its colours and the strings that differ between
 // terminals. Empty strings are capabilities the terminal lacks.
 
+#include "screen_encoder.h"
+
 #include <string>
 
 namespace tvb {
@@ -21,6 +23,11 @@ struct TerminalInfo {
 // Reads the entry of $TERM for the terminal on `fd`; false when there is
 // none.
 bool readTerminfo(int fd, TerminalInfo &info);
+
+// The strings that give the cursor each of its shapes. Both visible shapes
+// also show a cursor that was hidden: the "very visible" string alone does
+// not do that on every terminal (screen's does not).
+CursorStrings cursorStringsOf(const TerminalInfo &info);
 
 }  // namespace tvb
 
