@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +121,40 @@ TEST(DemoInTmux, MenusDialogMouseAndResult) {
     // Alt+X ends the program.
     tmux.keys("M-x");
     EXPECT_TRUE(tmux.waitExit());
+}
+
+
+// Without a terminal to draw on (no tty, or a TERM that terminfo does not
+// know) the program must say so and stop, not run blind at full speed.
+TEST(DemoWithoutATerminal, StopsWithAMessage) {
+    struct Case {
+        const char *what;
+        const char *command;
+    };
+    const Case cases[] = {
+        {"no tty", "TERM=xterm timeout 10 '" TVDEMO_PATH "' </dev/null"},
+        // script gives the program a pseudo-terminal as its tty.
+        {"unknown TERM",
+         "TERM=no-such-terminal timeout 10 script -qec '" TVDEMO_PATH "' /dev/null </dev/null"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        char err[] = "/tmp/tvdemo-err-XXXXXX";
+        int fd = mkstemp(err);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        int status = std::system((std::string(c.command) + " >" + err + " 2>&1").c_str());
+        std::FILE *f = std::fopen(err, "r");
+        std::string text;
+        for (int ch; f && (ch = std::fgetc(f)) != EOF;)
+            text += char(ch);
+        if (f)
+            std::fclose(f);
+        std::remove(err);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(1, WEXITSTATUS(status)) << "124 means it ran until killed";
+        EXPECT_NE(text.find("Cannot start the screen"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "backend.h"
 
+#include <chrono>
+#include <thread>
+
 namespace tvb {
 namespace {
 
@@ -17,7 +20,11 @@ public:
 
 class NullInput : public Input {
 public:
-    bool next(InputEvent &, int) override { return false; }
+    // Sleeps out the wait, so that a loop polling it never spins.
+    bool next(InputEvent &, int timeoutMs) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs >= 0 ? timeoutMs : 100));
+        return false;
+    }
 };
 
 NullDisplay nullDisplay;

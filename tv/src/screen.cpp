@@ -1,5 +1,7 @@
 #include <tvision/drivers.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "backend.h"
@@ -17,8 +19,19 @@ ushort TScreen::startupMode = TScreen::smCO80;
 Boolean TScreen::terminalStarted = False;
 
 void TScreen::init() {
-    if (!tvb::installed() && !terminalStarted)
+    if (!tvb::installed() && !terminalStarted) {
         terminalStarted = Boolean(tvb::startTerminal());
+        if (!terminalStarted) {
+            // Nothing could be shown or typed: stop before the program does
+            // anything, instead of running blind.
+            const char *term = std::getenv("TERM");
+            std::fprintf(stderr,
+                         "Cannot start the screen: standard input and output must be a "
+                         "terminal that terminfo knows (TERM=%s).\n",
+                         term ? term : "");
+            std::exit(1);
+        }
+    }
     int colors = tvb::display().colors();
     screenMode = colors >= 8 ? smCO80 : smMono;
     startupMode = screenMode;
