@@ -242,8 +242,14 @@ char *TInputFixed::ldtoa(char *aStr, long val, int dec)
 {
     int d = decimalsOf(dec);
     unsigned long long mag = val < 0 ? 0ULL - (unsigned long long)val : (unsigned long long)val;
-    char digits[ldtoaSize];
-    std::snprintf(digits, sizeof digits, "%0*llu", d + 1, mag);
+    // The magnitude's digits, zero-padded on the left to at least d + 1.
+    char raw[ldtoaSize];
+    std::snprintf(raw, sizeof raw, "%llu", mag);
+    int rawLen = int(std::strlen(raw));
+    int pad = d + 1 > rawLen ? d + 1 - rawLen : 0;
+    char digits[ldtoaSize + 10];
+    std::memset(digits, '0', size_t(pad));
+    std::memcpy(digits + pad, raw, size_t(rawLen) + 1);
     int whole = int(std::strlen(digits)) - d;
     char *p = aStr;
     if (val < 0)
