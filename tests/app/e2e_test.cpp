@@ -80,6 +80,53 @@ protected:
         ASSERT_TRUE(session->waitGone(text)) << session->screen();
     }
 
+    // Opens the call editor on call 1, types a new first name line over
+    // the old one and leaves with OK, which marks the data unsaved.
+    void nameCall1(const std::string &name)
+    {
+        session->keys("M-c");
+        ASSERT_TRUE(session->waitFor("Call 1")) << session->screen();
+        session->type(name);
+        ASSERT_TRUE(session->waitFor(name)) << session->screen();
+        session->keys("M-k");
+        ASSERT_TRUE(session->waitGone("Call 1")) << session->screen();
+    }
+
+    // Opens the call editor on call 1 and returns its screen, then leaves
+    // it with Esc. As the program handles one key after the other, the
+    // editor's opening also tells that every command before it has run.
+    std::string call1Screen()
+    {
+        session->keys("M-c");
+        EXPECT_TRUE(session->waitFor("Call 1")) << session->screen();
+        // The Cancel button is drawn last, below the name lines.
+        EXPECT_TRUE(session->waitFor("Cancel")) << session->screen();
+        std::string shown = session->screen();
+        session->keys("Escape");
+        EXPECT_TRUE(session->waitGone("Call 1")) << session->screen();
+        return shown;
+    }
+
+    // File / Save, once it has run.
+    void save()
+    {
+        session->keys("M-f s");
+        call1Screen();
+    }
+
+    // Answers the question before unsaved data are dropped, in its
+    // confirmation box, with the key of Yes or No.
+    void answerDiscard(const std::string &key)
+    {
+        ASSERT_TRUE(session->waitFor("Discard unsaved data?")) << session->screen();
+        const std::string shown = session->screen();
+        EXPECT_NE(std::string::npos, shown.find("Confirm")) << shown;
+        EXPECT_NE(std::string::npos, shown.find("Yes")) << shown;
+        EXPECT_NE(std::string::npos, shown.find("No")) << shown;
+        session->keys(key);
+        ASSERT_TRUE(session->waitGone("Discard unsaved data?")) << session->screen();
+    }
+
     void quit()
     {
         session->keys("M-x");
@@ -278,6 +325,90 @@ TEST_F(EndToEnd, HangUpSavesTheWorkingData)
     ASSERT_TRUE(got.load(dir / "kv4720.dat"));
     EXPECT_STREQ("kept on hang-up", got.features.comments);
     EXPECT_EQ("1\r\n", bytesOf(dir / "kv4720.cfg"));
+}
+
+TEST_F(EndToEnd, FileMenuCommands)
+{
+    const fs::path fleet = dir / "fleet.DAT";
+    // The file dialogs hand back the full path, which the program keeps
+    // in 80 characters.
+    ASSERT_LT(fleet.string().size(), 80u) << fleet;
+    const DataSet sample = sampleData();
+    ASSERT_TRUE(sample.save(dir / "kv4720.dat"));
+    const std::string started = bytesOf(dir / "kv4720.dat");
+    startProgram();
+    waitForDesktop();
+
+    // Save As to a name without extension: ".DAT" is added.
+    nameCall1("FIRST");
+    session->keys("M-f a");
+    ASSERT_TRUE(session->waitFor("Save File As")) << session->screen();
+    EXPECT_NE(std::string::npos, session->screen().find("Name")) << session->screen();
+    session->type("fleet");
+    session->keys("Enter");
+    ASSERT_TRUE(session->waitGone("Save File As")) << session->screen();
+    ASSERT_TRUE(fs::exists(fleet));
+    EXPECT_FALSE(fs::exists(dir / "fleet"));
+    EXPECT_EQ(9688u, fs::file_size(fleet));
+    DataSet got;
+    ASSERT_TRUE(got.load(fleet));
+    EXPECT_STREQ("FIRST", got.calls[0].cellLine1);
+    EXPECT_STREQ("DISPATCH", got.calls[0].cellLine2);
+    EXPECT_STREQ("Harbour fleet", got.features.comments);
+    EXPECT_TRUE(got.systems[2] == sample.systems[2]);
+
+    // New answered No keeps the changed data under the saved-as name:
+    // Save writes them there.
+    nameCall1("SECOND");
+    session->keys("M-f n");
+    answerDiscard("n");
+    EXPECT_NE(std::string::npos, call1Screen().find("SECOND"));
+    save();
+    ASSERT_TRUE(got.load(fleet));
+    EXPECT_STREQ("SECOND", got.calls[0].cellLine1);
+    EXPECT_STREQ("Harbour fleet", got.features.comments);
+    EXPECT_EQ(started, bytesOf(dir / "kv4720.dat"));
+
+    // New answered Yes: every record at its default, and the file name
+    // back to kv4720.dat.
+    nameCall1("THIRD");
+    session->keys("M-f n");
+    answerDiscard("y");
+    EXPECT_EQ(std::string::npos, call1Screen().find("THIRD"));
+    save();
+    EXPECT_EQ(defaultDataFile(), bytesOf(dir / "kv4720.dat"));
+    ASSERT_TRUE(got.load(fleet));
+    EXPECT_STREQ("SECOND", got.calls[0].cellLine1);
+
+    // Open over unsaved changes asks nothing and replaces the records by
+    // the file's.
+    nameCall1("FOURTH");
+    session->keys("M-f o");
+    ASSERT_TRUE(session->waitFor("Open a File")) << session->screen();
+    EXPECT_NE(std::string::npos, session->screen().find("Name")) << session->screen();
+    session->type("fleet.DAT");
+    session->keys("Enter");
+    ASSERT_TRUE(session->waitGone("Open a File")) << session->screen();
+    const std::string opened = call1Screen();
+    EXPECT_EQ(std::string::npos, opened.find("Discard")) << opened;
+    EXPECT_NE(std::string::npos, opened.find("SECOND")) << opened;
+    EXPECT_NE(std::string::npos, opened.find("DISPATCH")) << opened;
+
+    // Save goes to the opened file; Quit writes its data to kv4720.dat.
+    nameCall1("FIFTH");
+    save();
+    EXPECT_EQ(defaultDataFile(), bytesOf(dir / "kv4720.dat"));
+    ASSERT_TRUE(got.load(fleet));
+    EXPECT_STREQ("FIFTH", got.calls[0].cellLine1);
+    quit();
+    EXPECT_EQ(9688u, fs::file_size(dir / "kv4720.dat"));
+    EXPECT_EQ(bytesOf(fleet), bytesOf(dir / "kv4720.dat"));
+    ASSERT_TRUE(got.load(dir / "kv4720.dat"));
+    EXPECT_STREQ("FIFTH", got.calls[0].cellLine1);
+    EXPECT_STREQ("DISPATCH", got.calls[0].cellLine2);
+    EXPECT_EQ(3, got.calls[0].systemNumber);
+    EXPECT_STREQ("Harbour fleet", got.features.comments);
+    EXPECT_TRUE(got.systems[2] == sample.systems[2]);
 }
 
 }  // namespace
