@@ -367,7 +367,7 @@ TEST_F(EndToEnd, FileMenuCommands)
     ASSERT_TRUE(got.load(fleet));
     EXPECT_STREQ("SECOND", got.calls[0].cellLine1);
     EXPECT_STREQ("Harbour fleet", got.features.comments);
-    EXPECT_EQ(started, bytesOf(dir / "kv4720.dat"));
+    EXPECT_TRUE(bytesOf(dir / "kv4720.dat") == started) << "kv4720.dat was written";
 
     // New answered Yes: every record at its default, and the file name
     // back to kv4720.dat.
@@ -376,7 +376,7 @@ TEST_F(EndToEnd, FileMenuCommands)
     answerDiscard("y");
     EXPECT_EQ(std::string::npos, call1Screen().find("THIRD"));
     save();
-    EXPECT_EQ(defaultDataFile(), bytesOf(dir / "kv4720.dat"));
+    EXPECT_TRUE(bytesOf(dir / "kv4720.dat") == defaultDataFile()) << "not the defaults";
     ASSERT_TRUE(got.load(fleet));
     EXPECT_STREQ("SECOND", got.calls[0].cellLine1);
 
@@ -397,12 +397,12 @@ TEST_F(EndToEnd, FileMenuCommands)
     // Save goes to the opened file; Quit writes its data to kv4720.dat.
     nameCall1("FIFTH");
     save();
-    EXPECT_EQ(defaultDataFile(), bytesOf(dir / "kv4720.dat"));
+    EXPECT_TRUE(bytesOf(dir / "kv4720.dat") == defaultDataFile()) << "kv4720.dat was written";
     ASSERT_TRUE(got.load(fleet));
     EXPECT_STREQ("FIFTH", got.calls[0].cellLine1);
     quit();
     EXPECT_EQ(9688u, fs::file_size(dir / "kv4720.dat"));
-    EXPECT_EQ(bytesOf(fleet), bytesOf(dir / "kv4720.dat"));
+    EXPECT_TRUE(bytesOf(dir / "kv4720.dat") == bytesOf(fleet)) << "not fleet.DAT's data";
     ASSERT_TRUE(got.load(dir / "kv4720.dat"));
     EXPECT_STREQ("FIFTH", got.calls[0].cellLine1);
     EXPECT_STREQ("DISPATCH", got.calls[0].cellLine2);
