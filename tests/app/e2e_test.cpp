@@ -330,8 +330,8 @@ TEST_F(EndToEnd, HangUpSavesTheWorkingData)
 TEST_F(EndToEnd, FileMenuCommands)
 {
     const fs::path fleet = dir / "fleet.DAT";
-    // The file dialogs hand back the full path, which the program keeps
-    // in 80 characters.
+    // The file dialogs hand back the full path, which the program cuts
+    // after 79 characters.
     ASSERT_LT(fleet.string().size(), 80u) << fleet;
     const DataSet sample = sampleData();
     ASSERT_TRUE(sample.save(dir / "kv4720.dat"));
