@@ -49,9 +49,31 @@ TmuxSession::TmuxSession(std::string program, std::string dir,
     socket_ = "kv4720-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
 }
 
+namespace {
+
+// True while process pid runs (a zombie that nobody reaps counts as ended).
+bool running(int pid)
+{
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f)
+        return false;
+    char state = 0;
+    int scanned = std::fscanf(f, "%*d (%*[^)]) %c", &state);
+    std::fclose(f);
+    return scanned == 1 && state != 'Z';
+}
+
+}  // namespace
+
 TmuxSession::~TmuxSession()
 {
+    // A program still running saves its data when its terminal goes away:
+    // wait for it to end, so that nothing writes into the test's folder
+    // after the test has removed it.
+    int pid = std::atoi(tmux("display-message -p -t app '#{?pane_dead,0,#{pane_pid}}'").c_str());
     tmux("kill-server");
+    if (pid > 0)
+        poll(10, [&] { return !running(pid); });
 }
 
 std::string TmuxSession::tmux(const std::string &args, bool *ok)
