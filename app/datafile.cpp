@@ -78,8 +78,8 @@ bool replaceFile(const fs::path &target, const std::string &bytes)
 
 }  // namespace
 
-bool writeDataSet(const char *fileName, const featureData &features,
-                  const systemData *systems, const callData *calls)
+bool writeDataSet(const char *fileName, const featureData &features, const systemData *systems,
+                  const callData *calls)
 {
     std::ostringstream os(std::ios::binary);
     os << features;
@@ -90,8 +90,7 @@ bool writeDataSet(const char *fileName, const featureData &features,
     return os && replaceFile(saveTarget(fileName), os.str());
 }
 
-bool readDataSet(const char *fileName, featureData &features,
-                 systemData *systems, callData *calls)
+bool readDataSet(const char *fileName, featureData &features, systemData *systems, callData *calls)
 {
     std::ifstream file(fileName, std::ios::binary);
     if (!file)

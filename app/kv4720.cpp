@@ -56,23 +56,17 @@ void probePort(int port)
     probe.dtr(0);
 }
 
-void showError(const char *text)
-{
-    messageBox(text, mfError | mfOKButton);
-}
+void showError(const char *text) { messageBox(text, mfError | mfOKButton); }
 
-void showConfirmation(const char *text)
-{
-    messageBox(text, mfConfirmation | mfOKButton);
-}
+void showConfirmation(const char *text) { messageBox(text, mfConfirmation | mfOKButton); }
 
 ScreenConsole screenConsole;
 
 }  // namespace
 
 TMyApp::TMyApp()
-    : TProgInit(&TMyApp::initStatusLine, &TMyApp::initMenuBar, &TMyApp::initDeskTop),
-      Port(2), DataSaved(True)
+    : TProgInit(&TMyApp::initStatusLine, &TMyApp::initMenuBar, &TMyApp::initDeskTop), Port(2),
+      DataSaved(True)
 {
     // A transfer tells of a failure where it finds it, in an error box,
     // and writes its progress straight onto the screen.
@@ -94,6 +88,8 @@ TMyApp::~TMyApp()
     setErrorReporter(nullptr);
 }
 
+// The tables read best laid out as the menus and the status line are.
+// clang-format off
 TStatusLine *TMyApp::initStatusLine(TRect r)
 {
     r.a.y = r.b.y - 1;
@@ -156,6 +152,7 @@ TMenuBar *TMyApp::initMenuBar(TRect r)
             *new TMenuItem("~R~ead", cmMyLoad, kbNoKey, hcPRead) +
             *new TMenuItem("~V~erify", cmMyVerify, kbNoKey, hcPVerify));
 }
+// clang-format on
 
 void TMyApp::handleEvent(TEvent &event)
 {
@@ -177,7 +174,8 @@ void TMyApp::handleEvent(TEvent &event)
         // Nothing is reported, whether or not the printer answers.
         platform::Printer printer;
         if (printer.open())
-            printer.stream() << "\x1B" "E";
+            printer.stream() << "\x1B"
+                                "E";
         printer.close();
         break;
     }
@@ -232,37 +230,31 @@ TPalette &TMyApp::getPalette() const
 {
     // The framework's application palettes, each followed by the eight
     // colours of the help window.
-    static TPalette newcolor(
-        "\x71\x70\x78\x74\x20\x28\x24\x17\x1F\x1A\x31\x31\x1E\x71\x00\x37"
-        "\x3F\x3A\x13\x13\x3E\x21\x00\x70\x7F\x7A\x13\x13\x70\x7F\x00\x70"
-        "\x7F\x7A\x13\x13\x70\x70\x7F\x7E\x20\x2B\x2F\x78\x2E\x70\x30\x3F"
-        "\x3E\x1F\x2F\x1A\x20\x72\x31\x31\x30\x2F\x3E\x31\x13\x00\x00\x37"
-        "\x3F\x3A\x13\x13\x30\x3E\x1E", 71);
-    static TPalette newblackwhite(
-        "\x70\x70\x78\x7F\x07\x07\x0F\x07\x0F\x07\x70\x70\x07\x70\x00\x07"
-        "\x0F\x07\x70\x70\x07\x70\x00\x70\x7F\x7F\x70\x07\x70\x07\x00\x70"
-        "\x7F\x7F\x70\x07\x70\x70\x7F\x7F\x07\x0F\x0F\x78\x0F\x78\x07\x0F"
-        "\x0F\x0F\x70\x0F\x07\x70\x70\x70\x07\x70\x0F\x07\x07\x00\x00\x07"
-        "\x0F\x07\x70\x70\x07\x0F\x70", 71);
-    static TPalette newmonochrome(
-        "\x70\x07\x07\x0F\x70\x70\x70\x07\x0F\x07\x70\x70\x07\x70\x00\x07"
-        "\x0F\x07\x70\x70\x07\x70\x00\x70\x70\x70\x07\x07\x70\x07\x00\x70"
-        "\x70\x70\x07\x07\x70\x70\x70\x0F\x07\x07\x0F\x70\x0F\x70\x07\x0F"
-        "\x0F\x07\x70\x07\x07\x70\x07\x07\x07\x70\x0F\x07\x07\x00\x00\x07"
-        "\x0F\x07\x70\x70\x07\x0F\x70", 71);
-    static TPalette *palettes[] = { &newcolor, &newblackwhite, &newmonochrome };
+    static TPalette newcolor("\x71\x70\x78\x74\x20\x28\x24\x17\x1F\x1A\x31\x31\x1E\x71\x00\x37"
+                             "\x3F\x3A\x13\x13\x3E\x21\x00\x70\x7F\x7A\x13\x13\x70\x7F\x00\x70"
+                             "\x7F\x7A\x13\x13\x70\x70\x7F\x7E\x20\x2B\x2F\x78\x2E\x70\x30\x3F"
+                             "\x3E\x1F\x2F\x1A\x20\x72\x31\x31\x30\x2F\x3E\x31\x13\x00\x00\x37"
+                             "\x3F\x3A\x13\x13\x30\x3E\x1E",
+                             71);
+    static TPalette newblackwhite("\x70\x70\x78\x7F\x07\x07\x0F\x07\x0F\x07\x70\x70\x07\x70\x00\x07"
+                                  "\x0F\x07\x70\x70\x07\x70\x00\x70\x7F\x7F\x70\x07\x70\x07\x00\x70"
+                                  "\x7F\x7F\x70\x07\x70\x70\x7F\x7F\x07\x0F\x0F\x78\x0F\x78\x07\x0F"
+                                  "\x0F\x0F\x70\x0F\x07\x70\x70\x70\x07\x70\x0F\x07\x07\x00\x00\x07"
+                                  "\x0F\x07\x70\x70\x07\x0F\x70",
+                                  71);
+    static TPalette newmonochrome("\x70\x07\x07\x0F\x70\x70\x70\x07\x0F\x07\x70\x70\x07\x70\x00\x07"
+                                  "\x0F\x07\x70\x70\x07\x70\x00\x70\x70\x70\x07\x07\x70\x07\x00\x70"
+                                  "\x70\x70\x07\x07\x70\x70\x70\x0F\x07\x07\x0F\x70\x0F\x70\x07\x0F"
+                                  "\x0F\x07\x70\x07\x07\x70\x07\x07\x07\x70\x0F\x07\x07\x00\x00\x07"
+                                  "\x0F\x07\x70\x70\x07\x0F\x70",
+                                  71);
+    static TPalette *palettes[] = {&newcolor, &newblackwhite, &newmonochrome};
     return *palettes[appPalette];
 }
 
-void TMyApp::idle()
-{
-    TProgram::idle();
-}
+void TMyApp::idle() { TProgram::idle(); }
 
-void TMyApp::outOfMemory()
-{
-    showError("Not enough memory available to complete operation.");
-}
+void TMyApp::outOfMemory() { showError("Not enough memory available to complete operation."); }
 
 // ---- Configuration and data files ----
 
@@ -302,8 +294,8 @@ void TMyApp::setFileName(const char *aFileName)
 void TMyApp::init_data()
 {
     if (!DataSaved) {
-        ushort answer = messageBox("Discard unsaved data?",
-                                   mfConfirmation | mfYesButton | mfNoButton);
+        ushort answer =
+            messageBox("Discard unsaved data?", mfConfirmation | mfYesButton | mfNoButton);
         if (answer == cmNo || answer == cmCancel)
             return;
     }
@@ -316,10 +308,7 @@ void TMyApp::init_data()
     }
 }
 
-void TMyApp::newFile()
-{
-    init_data();
-}
+void TMyApp::newFile() { init_data(); }
 
 // Open and Save As alike: a file dialog for "*.DAT"; unless it is
 // cancelled, the chosen name becomes FileName and action runs on it while
@@ -377,8 +366,7 @@ namespace {
 
 // The memory image of the records, built in the order that lets each call
 // fill only its part of the block its system has reset.
-void buildImage(radio_map &image, featureData &features, systemData *systems,
-                callData *calls)
+void buildImage(radio_map &image, featureData &features, systemData *systems, callData *calls)
 {
     image.features = radio_features(features);
     for (int i = 0; i < SystemCount; ++i)
@@ -437,9 +425,11 @@ void TMyApp::testMode(Boolean on)
 void TMyApp::setupDialog()
 {
     TDialog *d = new TDialog(TRect(0, 0, 26, 9), "Setup");
+    // clang-format off
     TRadioButtons *ports = new TRadioButtons(TRect(2, 3, 24, 5),
         new TSItem("Com~1~:", new TSItem("Com~2~:",
         new TSItem("Com~3~:", new TSItem("Com~4~:", 0)))));
+    // clang-format on
     ports->helpCtx = hcCommPort1;
     d->insert(ports);
     d->insert(new TLabel(TRect(2, 2, 15, 3), "~S~erial Port", ports));
@@ -494,7 +484,8 @@ void TMyApp::myAboutBox()
     TDialog *d = new TDialog(TRect(0, 0, 50, 12), "About");
     // A static text takes two newlines in a row as one line break, so the
     // five empty rows between title and version take twelve.
-    d->insert(new TStaticText(TRect(2, 2, 46, 9),
+    d->insert(new TStaticText(
+        TRect(2, 2, 46, 9),
         "\x03LTR KV4720 Programmer\n\n\n\n\n\n\n\n\n\n\n\n\x03Version 1.04 Mar 30 1995"));
     TButton *ok = new TButton(TRect(20, 9, 30, 11), "O~K~", cmOK, bfDefault);
     ok->helpCtx = hcOK;
@@ -525,8 +516,8 @@ namespace {
 
 // Whether the system and call records differ in anything an editor shows
 // (the bytes behind a name's terminator do not count).
-bool recordsDiffer(const systemData *systems, const systemData *oldSystems,
-                   const callData *calls, const callData *oldCalls)
+bool recordsDiffer(const systemData *systems, const systemData *oldSystems, const callData *calls,
+                   const callData *oldCalls)
 {
     for (int i = 0; i < SystemCount; ++i) {
         if (systems[i] != oldSystems[i] ||
@@ -569,18 +560,9 @@ void TMyApp::runEditor(TDialog *editor, ushort aHelpCtx, void *rec)
     destroy(d);
 }
 
-void TMyApp::featureDialog()
-{
-    runEditor(new TFeatureDialog(), hcEFDialog, &FeatureData);
-}
+void TMyApp::featureDialog() { runEditor(new TFeatureDialog(), hcEFDialog, &FeatureData); }
 
 // The system and call editors change the records in place, page by page.
-void TMyApp::systemDialog()
-{
-    runEditor(new TSystemDialog(SystemData), hcESDialog, nullptr);
-}
+void TMyApp::systemDialog() { runEditor(new TSystemDialog(SystemData), hcESDialog, nullptr); }
 
-void TMyApp::callDialog()
-{
-    runEditor(new TCallDialog(CallData), hcECDialog, nullptr);
-}
+void TMyApp::callDialog() { runEditor(new TCallDialog(CallData), hcECDialog, nullptr); }

@@ -18,7 +18,7 @@
 #include "records/prg_data.h"
 
 class TMyApp : public TApplication {
-public:
+  public:
     TMyApp();
     virtual ~TMyApp();
 
@@ -67,7 +67,7 @@ public:
     systemData SystemData[SystemCount];
     callData CallData[CallCount];
 
-private:
+  private:
     void testMode(Boolean on);
     void runEditor(TDialog *editor, ushort aHelpCtx, void *rec);
     void fileDialog(const char *title, ushort option, ushort aHelpCtx,

@@ -10,14 +10,14 @@
 #include "platform/console.h"
 
 class ScreenConsole : public platform::ConsoleSink {
-public:
+  public:
     void gotoXY(int col, int row) override;
     void write(const char *text) override;
     // Waits for one key press from the framework's input; ends at once
     // when the program is asked to end.
     void waitKey() override;
 
-private:
+  private:
     int col_ = 1;
     int row_ = 1;
 };

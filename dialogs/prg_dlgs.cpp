@@ -34,8 +34,7 @@ static_assert(offsetof(callData, cellLine2) == 9 && offsetof(callData, systemTyp
 namespace {
 
 // Inserts a control with its help context.
-template <class View>
-View *add(TGroup *g, View *v, ushort context)
+template <class View> View *add(TGroup *g, View *v, ushort context)
 {
     v->helpCtx = context;
     g->insert(v);
@@ -88,6 +87,7 @@ TFeatureDialog::TFeatureDialog()
     TView *comments = add(this, new TInputLine(TRect(13, 2, 70, 3), 80), hcComments);
     addLabel(this, TRect(2, 2, 13, 3), "~C~omments:", comments);
 
+    // clang-format off
     TView *delay = add(this,
                        new TRadioButtons(TRect(2, 5, 25, 9),
                                          new TSItem("1 sec", new TSItem("2 sec",
@@ -95,16 +95,19 @@ TFeatureDialog::TFeatureDialog()
                                          new TSItem("12 sec", new TSItem("16 sec",
                                          new TSItem("20 sec", new TSItem("30 sec", 0))))))))),
                        hcDOD_1);
+    // clang-format on
     addLabel(this, TRect(2, 4, 18, 5), "~D~rop Out Delay", delay);
 
+    // clang-format off
     TView *features = add(this,
                           new TCheckBoxes(TRect(27, 5, 47, 9),
                                           new TSItem("Test Mode", new TSItem("Connect Tone", 0))),
                           hcSFTest_Mode);
+    // clang-format on
     addLabel(this, TRect(27, 4, 37, 5), "~F~eatures", features);
 
-    TView *queue = add(this, new TInputNum(TRect(56, 11, 63, 12), 5, 0, 15),
-                       hcAdaptiveScanQueueSize);
+    TView *queue =
+        add(this, new TInputNum(TRect(56, 11, 63, 12), 5, 0, 15), hcAdaptiveScanQueueSize);
     addLabel(this, TRect(29, 11, 56, 12), "~A~daptive Scan Queue Size:", queue);
 
     addOkCancel(this, hcFeaturesOK, hcFeaturesCancel);
@@ -233,23 +236,12 @@ void TRecordPages::handleEvent(TEvent &event)
         }
     } else if (event.what == evCommand) {
         switch (event.message.command) {
-        case cmCopy:
-            copy();
-            break;
-        case cmClear:
-            clear();
-            break;
-        case cmGoTo:
-            goTo();
-            break;
-        case cmPgUp:
-            turnPage(-1);
-            break;
-        case cmPgDn:
-            turnPage(1);
-            break;
-        default:
-            return;
+        case cmCopy: copy(); break;
+        case cmClear: clear(); break;
+        case cmGoTo: goTo(); break;
+        case cmPgUp: turnPage(-1); break;
+        case cmPgDn: turnPage(1); break;
+        default: return;
         }
         clearEvent(event);
     }
@@ -262,8 +254,7 @@ namespace {
 // The system dialog's data record holds the fields of a systemData in
 // their order and widths, without the padding the compiler puts between
 // some of them. f is called on each field in that order.
-template <class Visit>
-void systemFields(systemData &s, Visit f)
+template <class Visit> void systemFields(systemData &s, Visit f)
 {
     f(s.area);
     f(s.base);
@@ -298,8 +289,10 @@ TSystemDialog::TSystemDialog(systemData *anAry)
     baseField = add(this, new TInputNum(TRect(20, 1, 25, 2), 3, 0, 20), hcBase);
     addLabel(this, TRect(13, 1, 20, 2), "~B~ase:", baseField);
 
+    // clang-format off
     TView *offset = add(this, new TCheckBoxes(TRect(36, 1, 71, 2), new TSItem("-12.5kHz Offset", 0)),
                         hcSOOffset);
+    // clang-format on
     addLabel(this, TRect(26, 1, 36, 2), "~O~ptions", offset);
 
     insert(new TStaticText(TRect(2, 3, 42, 4), "Rptr Channel Phone  Rptr Channel Phone"));
@@ -310,8 +303,8 @@ TSystemDialog::TSystemDialog(systemData *anAry)
         char number[4];
         std::snprintf(number, sizeof number, "%2d", n);
         insert(new TStaticText(TRect(3 + dx, y, 6 + dx, y + 1), number));
-        systemField[n - 1] = add(this, new TInputNum(TRect(8 + dx, y, 14 + dx, y + 1), 4, 0, 760),
-                                 hcRSNO);
+        systemField[n - 1] =
+            add(this, new TInputNum(TRect(8 + dx, y, 14 + dx, y + 1), 4, 0, 760), hcRSNO);
         add(this, new TInputYN(TRect(16 + dx, y, 20 + dx, y + 1)), hcRIC);
     }
 
@@ -320,18 +313,22 @@ TSystemDialog::TSystemDialog(systemData *anAry)
     insert(new TStaticText(TRect(50, 4, 51, 5), "-"));
     add(this, new TInputNum(TRect(52, 4, 58, 5), 4, 0, 250), hcTxInhibit2);
 
+    // clang-format off
     TView *ricTot = add(this,
                         new TRadioButtons(TRect(43, 7, 54, 11),
                                           new TSItem("15 min", new TSItem("30 min",
                                           new TSItem("60 min", new TSItem("None  ", 0))))),
                         hcRIC_TOT);
+    // clang-format on
     addLabel(this, TRect(43, 6, 54, 7), "~R~IC TOT", ricTot);
 
+    // clang-format off
     TView *dispatchTot = add(this,
                              new TRadioButtons(TRect(58, 7, 71, 11),
                                                new TSItem("0.5 min", new TSItem("1.0 min",
                                                new TSItem("2.0 min", new TSItem("3.0 min", 0))))),
                              hcDispatch_TOT);
+    // clang-format on
     addLabel(this, TRect(58, 6, 71, 7), "~D~ispatch TOT", dispatchTot);
 
     for (int i = 0; i < 4; ++i) {
@@ -415,8 +412,7 @@ const char *const TCallDialog::name = "TCallDialog";
 
 TCallDialog::TCallDialog(callData *anAry)
     : TWindowInit(&TDialog::initFrame),
-      TRecordPages(TRect(0, 0, 72, 16), "Call", hcCellOK, hcCellCancel, CallCount),
-      dataAry(anAry)
+      TRecordPages(TRect(0, 0, 72, 16), "Call", hcCellOK, hcCellCancel, CallCount), dataAry(anAry)
 {
     options |= ofCentered;
 
@@ -425,10 +421,12 @@ TCallDialog::TCallDialog(callData *anAry)
     TView *line2 = add(this, new TInputLine(TRect(16, 2, 27, 3), 9), hcCellName);
     addLabel(this, TRect(2, 2, 14, 3), "Call Name~2~:", line2);
 
+    // clang-format off
     TView *type = add(this,
                       new TRadioButtons(TRect(2, 8, 16, 10),
                                         new TSItem("Dispatch", new TSItem("RIC", 0))),
                       hcSystemTypeDispatch);
+    // clang-format on
     addLabel(this, TRect(2, 7, 15, 8), "C~a~ll Type", type);
 
     TView *system = add(this, new TInputNum(TRect(33, 7, 38, 8), 3, 0, 50), hcSystemNumber);
@@ -438,11 +436,13 @@ TCallDialog::TCallDialog(callData *anAry)
     TView *rx = add(this, new TInputNum(TRect(31, 9, 38, 10), 5, 0, 250), hcRxId);
     addLabel(this, TRect(23, 9, 31, 10), "~R~X ID:", rx);
 
+    // clang-format off
     TView *callOptions = add(this,
                              new TCheckBoxes(TRect(2, 12, 38, 14),
                                              new TSItem("Emergency Tone", new TSItem("Queueing",
                                              new TSItem("Compander ", 0)))),
                              hcCellTone);
+    // clang-format on
     addLabel(this, TRect(2, 11, 11, 12), "~O~ptions", callOptions);
 
     addOkCancel(this, hcCellOK, hcCellCancel);
@@ -450,8 +450,7 @@ TCallDialog::TCallDialog(callData *anAry)
     loadData();
 }
 
-TCallDialog::TCallDialog(StreamableInit)
-    : TWindowInit(0), TRecordPages(streamableInit), dataAry(0)
+TCallDialog::TCallDialog(StreamableInit) : TWindowInit(0), TRecordPages(streamableInit), dataAry(0)
 {
 }
 

@@ -33,20 +33,20 @@
 
 // The features editor, titled "Radio Features".
 class TFeatureDialog : public TDialog {
-public:
+  public:
     TFeatureDialog();
 
     // Enter acts as Tab except on OK and Cancel; cmClear shows the
     // defaults (the caller's record changes only on OK).
     void handleEvent(TEvent &event) override;
 
-protected:
+  protected:
     TFeatureDialog(StreamableInit) : TWindowInit(0), TDialog(streamableInit) {}
 
-private:
+  private:
     const char *streamableName() const override { return name; }
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };
@@ -55,7 +55,7 @@ public:
 // with the record's number, and the keys and commands that leave, clear,
 // copy and fill the page.
 class TRecordPages : public TDialog {
-public:
+  public:
     // Retitles the dialog for record index + 1 and shows that record;
     // the focused control keeps the focus.
     void loadData();
@@ -64,7 +64,7 @@ public:
     // The record on the page, 0 to 49.
     std::int16_t index;
 
-protected:
+  protected:
     // Pages are titled titlePrefix and the record's number; okContext and
     // cancelContext are the help contexts of the OK and Cancel buttons;
     // count records make the pages.
@@ -81,7 +81,7 @@ protected:
     // Called when Tab, Enter or OK finds the page invalid.
     virtual void refused() {}
 
-private:
+  private:
     Boolean storePage();
     void turnPage(int step);
     void goTo();
@@ -98,7 +98,7 @@ private:
 // Besides the ranges of its fields a page must name, as Base, a repeater
 // row that has a channel number.
 class TSystemDialog : public TRecordPages {
-public:
+  public:
     TSystemDialog(systemData *anAry);
 
     // Refuses, silently, a page whose base row has no channel number;
@@ -116,10 +116,10 @@ public:
     TView *baseField;
     TView *systemField[20];
 
-protected:
+  protected:
     TSystemDialog(StreamableInit);
 
-private:
+  private:
     void *record(int i) override;
     void resetRecord() override;
     std::int32_t askCopy() override;
@@ -128,22 +128,22 @@ private:
 
     const char *streamableName() const override { return name; }
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };
 
 // The call editor, on the application's 50 callData records.
 class TCallDialog : public TRecordPages {
-public:
+  public:
     TCallDialog(callData *anAry);
 
     callData *dataAry;
 
-protected:
+  protected:
     TCallDialog(StreamableInit);
 
-private:
+  private:
     void *record(int i) override;
     void resetRecord() override;
     std::int32_t askCopy() override;
@@ -151,7 +151,7 @@ private:
 
     const char *streamableName() const override { return name; }
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };
@@ -167,18 +167,18 @@ std::int32_t gotoCell();
 // digits, "*", ",", "#", space and "-". Other printable characters are
 // dropped; control and editing keys work as in the input line.
 class TInputDial : public TInputLine {
-public:
+  public:
     TInputDial(const TRect &bounds, int aMaxLen) : TInputLine(bounds, aMaxLen) {}
 
     void handleEvent(TEvent &event) override;
 
-protected:
+  protected:
     TInputDial(StreamableInit) : TInputLine(streamableInit) {}
 
-private:
+  private:
     const char *streamableName() const override { return name; }
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };

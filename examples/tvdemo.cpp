@@ -4,7 +4,8 @@
 
 #include <memory>
 
-int main() {
+int main()
+{
     std::unique_ptr<TApplication> app(newDemoApp());
     app->run();
     return 0;

@@ -30,8 +30,8 @@
 
 namespace {
 
-const ushort cmControls = 100, cmWarning = 101, cmError = 102, cmInformation = 103,
-             cmConfirm = 104, cmAbout = 105, cmOpenFile = 106;
+const ushort cmControls = 100, cmWarning = 101, cmError = 102, cmInformation = 103, cmConfirm = 104,
+             cmAbout = 105, cmOpenFile = 106;
 
 // The dialog's data record: its controls' data in insertion order, with
 // no padding between them (the name's buffer has an even length).
@@ -42,10 +42,11 @@ struct ControlsData {
 };
 
 class TDemoStatusLine : public TStatusLine {
-public:
+  public:
     TDemoStatusLine(const TRect &r, TStatusDef &defs) : TStatusLine(r, defs) {}
 
-    const char *hint(ushort ctx) override {
+    const char *hint(ushort ctx) override
+    {
         switch (ctx) {
         case hcName: return "Type a name of up to 21 characters";
         case hcSpeed: return "Slow";
@@ -61,16 +62,19 @@ public:
 };
 
 class TDemoApp : public TApplication {
-public:
+  public:
     TDemoApp()
-        : TProgInit(&TDemoApp::initStatusLine, &TDemoApp::initMenuBar, &TDemoApp::initDeskTop) {
+        : TProgInit(&TDemoApp::initStatusLine, &TDemoApp::initMenuBar, &TDemoApp::initDeskTop)
+    {
         memset(&data, 0, sizeof(data));
         strcpy(data.name, "KV4720");
         data.speed = 1;
     }
 
-    static TMenuBar *initMenuBar(TRect r) {
+    static TMenuBar *initMenuBar(TRect r)
+    {
         r.b.y = r.a.y + 1;
+        // clang-format off
         return new TMenuBar(
             r, *new TSubMenu("~\xF0~", kbAltSpace) +
                    *new TMenuItem("~A~bout", cmAbout, kbAltA, hcNoContext, "Alt-A") +
@@ -84,10 +88,13 @@ public:
                    *new TMenuItem("~E~rror", cmError, kbNoKey) +
                    *new TMenuItem("~I~nformation", cmInformation, kbNoKey) +
                    *new TMenuItem("~C~onfirmation", cmConfirm, kbNoKey));
+        // clang-format on
     }
 
-    static TStatusLine *initStatusLine(TRect r) {
+    static TStatusLine *initStatusLine(TRect r)
+    {
         r.a.y = r.b.y - 1;
+        // clang-format off
         return new TDemoStatusLine(
             r, *new TStatusDef(hcControls, hcControls + 99) +
                    *new TStatusItem("~Esc~ Cancel", kbEsc, cmCancel) +
@@ -95,9 +102,11 @@ public:
                    *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
                    *new TStatusItem("~F2~ Controls", kbF2, cmControls) +
                    *new TStatusItem("~F10~ Menu", kbF10, cmMenu));
+        // clang-format on
     }
 
-    void handleEvent(TEvent &event) override {
+    void handleEvent(TEvent &event) override
+    {
         TApplication::handleEvent(event);
         if (event.what != evCommand)
             return;
@@ -107,13 +116,16 @@ public:
         case cmWarning: messageBox("\x03This is a warning.", mfWarning | mfOKButton); break;
         case cmError: messageBox("\x03Something went wrong.", mfError | mfOKButton); break;
         case cmInformation:
-            messageBox("\x03" "For your information:\nmessage boxes wrap and centre their text.",
+            messageBox("\x03"
+                       "For your information:\nmessage boxes wrap and centre their text.",
                        mfInformation | mfOKButton);
             break;
         case cmConfirm: {
             ushort r = messageBox("\x03Save the changes?", mfConfirmation | mfYesNoCancel);
             messageBox(mfInformation | mfOKButton, "\x03You chose %s.",
-                       r == cmYes ? "Yes" : r == cmNo ? "No" : "Cancel");
+                       r == cmYes  ? "Yes"
+                       : r == cmNo ? "No"
+                                   : "Cancel");
             break;
         }
         case cmAbout:
@@ -126,7 +138,8 @@ public:
     }
 
     // F1 anywhere opens the help window on the focused view's topic.
-    void getEvent(TEvent &event) override {
+    void getEvent(TEvent &event) override
+    {
         TApplication::getEvent(event);
         if (event.what == evCommand && event.message.command == cmHelp && !helpOpen) {
             helpOpen = true;
@@ -137,7 +150,8 @@ public:
     }
 
     // The standard palettes followed by the help window's eight colours.
-    TPalette &getPalette() const override {
+    TPalette &getPalette() const override
+    {
         static TPalette color(cpAppColor "\x37\x3F\x3A\x13\x13\x30\x3E\x1E", 71);
         static TPalette blackWhite(cpAppBlackWhite "\x07\x0F\x07\x70\x70\x07\x0F\x70", 71);
         static TPalette monochrome(cpAppMonochrome "\x07\x0F\x07\x70\x70\x07\x0F\x70", 71);
@@ -145,7 +159,7 @@ public:
         return *palettes[appPalette];
     }
 
-private:
+  private:
     void controls();
     void openFile();
     void showHelp(ushort context);
@@ -155,7 +169,8 @@ private:
     ControlsData data;
 };
 
-void TDemoApp::controls() {
+void TDemoApp::controls()
+{
     TDialog *d = new TDialog(TRect(0, 0, 52, 17), "Controls");
     d->options |= ofCentered;
     d->helpCtx = hcControls;
@@ -165,14 +180,18 @@ void TDemoApp::controls() {
     d->insert(name);
     d->insert(new TLabel(TRect(2, 2, 8, 3), "~N~ame", name));
 
+    // clang-format off
     TRadioButtons *speed = new TRadioButtons(
         TRect(3, 6, 20, 9), new TSItem("~S~low", new TSItem("N~o~rmal", new TSItem("~F~ast", 0))));
+    // clang-format on
     speed->helpCtx = hcSpeed;
     d->insert(speed);
     d->insert(new TLabel(TRect(2, 5, 9, 6), "S~p~eed", speed));
 
+    // clang-format off
     TCheckBoxes *options = new TCheckBoxes(
         TRect(23, 6, 48, 8), new TSItem("~B~eep", new TSItem("Show ~c~lock", 0)));
+    // clang-format on
     options->helpCtx = hcOptions;
     d->insert(options);
     d->insert(new TLabel(TRect(22, 5, 31, 6), "~O~ptions", options));
@@ -191,13 +210,14 @@ void TDemoApp::controls() {
 
     if (executeDialog(d, &data) != cmCancel) {
         static const char *const speeds[] = {"slow", "normal", "fast"};
-        messageBox(mfInformation | mfOKButton, "Name: %s\nSpeed: %s\nOptions: %s%s",
-                   data.name, data.speed < 3 ? speeds[data.speed] : "?",
-                   (data.options & 1) ? "beep " : "", (data.options & 2) ? "clock" : "");
+        messageBox(mfInformation | mfOKButton, "Name: %s\nSpeed: %s\nOptions: %s%s", data.name,
+                   data.speed < 3 ? speeds[data.speed] : "?", (data.options & 1) ? "beep " : "",
+                   (data.options & 2) ? "clock" : "");
     }
 }
 
-void TDemoApp::openFile() {
+void TDemoApp::openFile()
+{
     TView *v = validView(new TFileDialog("*.*", "Open a File", "~N~ame", fdOpenButton, 1));
     if (!v)
         return;
@@ -210,7 +230,8 @@ void TDemoApp::openFile() {
     destroy(d);
 }
 
-void TDemoApp::showHelp(ushort context) {
+void TDemoApp::showHelp(ushort context)
+{
     THelpFile *file = new THelpFile(*new fpstream(TVDEMO_HELP, std::ios::in | std::ios::binary));
     if (!file->good()) {
         messageBox("Could not open help file", mfError | mfOKButton);

@@ -218,7 +218,10 @@ const char *const TInputFixed::name = "TInputFixed";
 
 namespace {
 
-int decimalsOf(long dec) { return int(std::max(0L, std::min(dec, long(TInputFixed::maxDecimals)))); }
+int decimalsOf(long dec)
+{
+    return int(std::max(0L, std::min(dec, long(TInputFixed::maxDecimals))));
+}
 
 long long powerOfTen(int n)
 {

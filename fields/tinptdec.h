@@ -22,7 +22,7 @@ const ushort ofZeroAsBlank = 0x1000;
 
 // A whole number from min to max, exchanged as a 32-bit signed integer.
 class TInputNum : public TInputField {
-public:
+  public:
     TInputNum(const TRect &bounds, int aMaxLen, long aMin, long aMax);
 
     Boolean valid(ushort command) override;
@@ -39,15 +39,15 @@ public:
     std::int32_t min;
     std::int32_t max;
 
-protected:
+  protected:
     TInputNum(StreamableInit);
     void write(opstream &) override;
     void *read(ipstream &) override;
 
-private:
+  private:
     const char *streamableName() const override { return name; }
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };
@@ -56,7 +56,7 @@ public:
 // 0. Y or T sets "Y", N or F sets "N", Space toggles. It always shows one
 // letter ("N" for an empty text) with the cursor on it and no selection.
 class TInputYN : public TInputField {
-public:
+  public:
     TInputYN(const TRect &bounds);
 
     void draw() override;
@@ -65,13 +65,13 @@ public:
     void setData(void *rec) override;
     void handleEvent(TEvent &event) override;
 
-protected:
+  protected:
     TInputYN(StreamableInit);
 
-private:
+  private:
     const char *streamableName() const override { return name; }
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };
@@ -81,7 +81,7 @@ public:
 // are in the same scaled units. With dec 2 the value read is made even.
 // A negative value is shown with a leading "-" and read back with its sign.
 class TInputFixed : public TInputField {
-public:
+  public:
     TInputFixed(const TRect &bounds, int aMaxLen, long aMin, long aMax, int aDec);
 
     Boolean valid(ushort command) override;
@@ -107,15 +107,15 @@ public:
     std::int32_t max;
     std::int16_t dec;
 
-protected:
+  protected:
     TInputFixed(StreamableInit);
     void write(opstream &) override;
     void *read(ipstream &) override;
 
-private:
+  private:
     const char *streamableName() const override { return name; }
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };

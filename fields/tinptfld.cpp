@@ -152,12 +152,8 @@ void TInputField::handleEvent(TEvent &event)
         if (curPos < len)
             curPos++;
         break;
-    case kbHome:
-        curPos = 0;
-        break;
-    case kbEnd:
-        curPos = short(len);
-        break;
+    case kbHome: curPos = 0; break;
+    case kbEnd: curPos = short(len); break;
     case kbBack:
         if (curPos > 0) {
             std::memmove(data + curPos - 1, data + curPos, len - curPos + 1);
@@ -171,9 +167,7 @@ void TInputField::handleEvent(TEvent &event)
         }
         deleteSelect();
         break;
-    case kbIns:
-        setState(sfCursorIns, Boolean(!(state & sfCursorIns)));
-        break;
+    case kbIns: setState(sfCursorIns, Boolean(!(state & sfCursorIns))); break;
     default:
         if (ch >= ' ') {
             if (state & sfCursorIns) {

@@ -21,7 +21,7 @@
 
 // A one-line text entry without horizontal scrolling.
 class TInputField : public TView {
-public:
+  public:
     // aMaxLen counts the terminator: a field built with 4 holds 3 characters.
     TInputField(const TRect &bounds, int aMaxLen);
     ~TInputField();
@@ -56,7 +56,7 @@ public:
     short selStart;
     short selEnd;
 
-protected:
+  protected:
     // Replaces the text by s, cut to maxLen characters.
     void setText(const char *s);
 
@@ -66,13 +66,13 @@ protected:
     void write(opstream &) override;
     void *read(ipstream &) override;
 
-private:
+  private:
     void initFlags();
     int textLength() const;
 
     const char *streamableName() const override { return name; }
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };

@@ -11,16 +11,16 @@
 #include <streambuf>
 
 class fixedBuffer : public std::streambuf {
-public:
+  public:
     // Allocates `capacity` characters; allocated() tells whether that worked.
     explicit fixedBuffer(std::size_t capacity);
     bool allocated() const { return storage != nullptr; }
 
-protected:
+  protected:
     int_type underflow() override;
     pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
 
-private:
+  private:
     std::unique_ptr<char[]> storage;
 };
 

@@ -25,7 +25,7 @@ const int ChecksumOffset = 0x1CBF;  // the byte after the features
 const int RecordBytes = 16;
 const std::size_t TextCapacity = 32000;  // record text sent to the radio
 const std::size_t DumpCapacity = 20000;  // dump received from the radio
-const int LineCapacity = 132;             // one received line and its NUL
+const int LineCapacity = 132;            // one received line and its NUL
 
 const char *const SegmentRecord = ":020000022000DC";
 const char *const EndRecord = ":00000001FF";
@@ -348,7 +348,8 @@ int radio_map::load(int comNo, int compare)
         return result;
     copyToFile(stream, "read.hex", std::ios_base::binary);
     rewind(stream);
-    result = toBin(reinterpret_cast<char *>(system), ImageStart, FeaturesStart - 1, stream, compare);
+    result =
+        toBin(reinterpret_cast<char *>(system), ImageStart, FeaturesStart - 1, stream, compare);
     if (result == 0)
         result = toBin(reinterpret_cast<char *>(&features), FeaturesStart, ChecksumOffset, stream,
                        compare);

@@ -93,19 +93,19 @@ struct testModeByte : packedByte {
 
 // One 64-byte block: one trunked system and one call.
 class systemMap {
-public:
-    std::uint8_t ch_data_a[20];    // low 8 bits of channel i + 1
-    std::uint8_t ch_data_b[10];    // flag nibbles, channel 2k high, 2k + 1 low
+  public:
+    std::uint8_t ch_data_a[20];  // low 8 bits of channel i + 1
+    std::uint8_t ch_data_b[10];  // flag nibbles, channel 2k high, 2k + 1 low
     baseByte P1E;
     timeoutByte P1F;
-    std::uint8_t tx_inhibit[2];    // first and last bound; 0, 0 = none
-    std::uint8_t preferredScan[4]; // system numbers; 0 = empty
-    std::uint8_t P26_to_P2B[6];    // reserved, 0
+    std::uint8_t tx_inhibit[2];     // first and last bound; 0, 0 = none
+    std::uint8_t preferredScan[4];  // system numbers; 0 = empty
+    std::uint8_t P26_to_P2B[6];     // reserved, 0
     callOptionByte P2C;
     callSystemByte P2D;
-    std::uint8_t tx_id;            // 0xFF = none
-    std::uint8_t rx_id;            // 0xFF = none
-    char call_name[16];            // two lines of 8, space padded
+    std::uint8_t tx_id;  // 0xFF = none
+    std::uint8_t rx_id;  // 0xFF = none
+    char call_name[16];  // two lines of 8, space padded
 
     systemMap();
     systemMap(const systemMap &other);
@@ -124,13 +124,13 @@ public:
 
 // The radio-wide settings.
 class radio_features {
-public:
+  public:
     delayByte P00;
     scanQueueByte P01;
     connectByte P02;
     testModeByte P03;
-    std::uint8_t OperatorLockInfo[4]; // always 0
-    std::uint8_t P09_to_3f[55];       // reserved, 0
+    std::uint8_t OperatorLockInfo[4];  // always 0
+    std::uint8_t P09_to_3f[55];        // reserved, 0
 
     radio_features();
     explicit radio_features(const featureData &record);
@@ -139,7 +139,7 @@ public:
 
 // The whole image, as it is sent to and read from the radio.
 class radio_map {
-public:
+  public:
     systemMap system[SystemCount];
     radio_features features;
 

@@ -13,16 +13,16 @@
 namespace {
 
 // Link timing, in clock ticks.
-const int QuietTicks = 18;        // after opening and after "\r\n"
-const int AsciiTicks = 54;        // after "@ASCII\r\n"
-const int WaitTicks = 36;         // longest wait for one expected text
-const int DrainTicks = 18;        // longest wait for the transmit queue at the end
-const int ClosePauseTicks = 18;   // pause before the port is closed
-const int FirstByteTicks = 36;    // dump: longest wait for its first byte
-const int SilenceTicks = 18;      // dump: silence that ends it
-const int RetryTicks = 9;         // download: a refused character is offered this long
-const int LinePauseTicks = 2;     // download: pause after each line
-const int QueueTicks = 180;       // download: longest wait for the queue before the end record
+const int QuietTicks = 18;       // after opening and after "\r\n"
+const int AsciiTicks = 54;       // after "@ASCII\r\n"
+const int WaitTicks = 36;        // longest wait for one expected text
+const int DrainTicks = 18;       // longest wait for the transmit queue at the end
+const int ClosePauseTicks = 18;  // pause before the port is closed
+const int FirstByteTicks = 36;   // dump: longest wait for its first byte
+const int SilenceTicks = 18;     // dump: silence that ends it
+const int RetryTicks = 9;        // download: a refused character is offered this long
+const int LinePauseTicks = 2;    // download: pause after each line
+const int QueueTicks = 180;      // download: longest wait for the queue before the end record
 
 const char ExtendedAddress[] = ":020000022000DC\r\n";
 const char EndRecord[] = ":00000001FF\r\n";
@@ -33,33 +33,38 @@ const int DumpStop = 0x1CC0;  // the progress address stops here
 const int LineRead = 132;
 const int LineSize = LineRead + 2;
 
-void showAt(int col, int row, const char *text) {
+void showAt(int col, int row, const char *text)
+{
     platform::console().gotoXY(col, row);
     platform::console().write(text);
 }
 
 // Discards whatever arrives until the timer runs out.
-void discardUntil(portBase &port, Timer &timer) {
+void discardUntil(portBase &port, Timer &timer)
+{
     while (!timer.expired()) {
         if (port.rca())
             port.get();
     }
 }
 
-void discardWaiting(portBase &port) {
+void discardWaiting(portBase &port)
+{
     while (port.rca())
         port.get();
 }
 
 // The release after a failed open: the port is attached all the same, so
 // its lines are dropped and it is closed.
-void releasePort(portBase &port) {
+void releasePort(portBase &port)
+{
     port.rts(0);
     port.dtr(0);
     port.close();
 }
 
-void showByte(int ch) {
+void showByte(int ch)
+{
     if (ch == 0x11)
         std::cout << "<xon>";
     else if (ch == 0x13)
@@ -75,7 +80,8 @@ void showByte(int ch) {
 
 }  // namespace
 
-Boolean establishLink(portBase &port, int com) {
+Boolean establishLink(portBase &port, int com)
+{
     if (port.open(com, 9600, 0, 8, 1) != 0) {
         releasePort(port);
         return True;
@@ -94,11 +100,13 @@ Boolean establishLink(portBase &port, int com) {
     return False;
 }
 
-int send(portBase &port, const char *data) {
+int send(portBase &port, const char *data)
+{
     return port.put(data, static_cast<int>(std::strlen(data)));
 }
 
-Boolean wait(portBase &port, const char *data, int show) {
+Boolean wait(portBase &port, const char *data, int show)
+{
     const size_t n = std::strlen(data);
     // The window holds the latest n characters received; a zero byte never
     // matches, so an all-zero start cannot match early.
@@ -123,7 +131,8 @@ Boolean wait(portBase &port, const char *data, int show) {
     return status;
 }
 
-void removeLink(portBase &port) {
+void removeLink(portBase &port)
+{
     Timer timer(DrainTicks);
     while (!timer.expired() && port.tx_count() != 0) {
         if (port.rca())
@@ -136,7 +145,8 @@ void removeLink(portBase &port) {
     port.close();
 }
 
-Boolean setTestMode(Boolean value, int comNo) {
+Boolean setTestMode(Boolean value, int comNo)
+{
     portBase port;
     if (establishLink(port, comNo)) {
         releasePort(port);
@@ -153,13 +163,15 @@ Boolean setTestMode(Boolean value, int comNo) {
     return False;
 }
 
-Boolean readBlock(portBase &port, std::ostream &os, const int blockStart, const int blockEnd) {
+Boolean readBlock(portBase &port, std::ostream &os, const int blockStart, const int blockEnd)
+{
     int curAddrs = DumpStart;
     showAt(25, 12, " Read Address= ");
 
     char commandString[80];
     std::snprintf(commandString, sizeof commandString, "%05X,%05X,10\r\n",
-                  static_cast<unsigned>(blockStart + 0x20000), static_cast<unsigned>(blockEnd + 0x20000));
+                  static_cast<unsigned>(blockStart + 0x20000),
+                  static_cast<unsigned>(blockEnd + 0x20000));
 
     send(port, "*DMP\r\n");
     wait(port, "*DMP\r\n", EchoChars);
@@ -188,7 +200,8 @@ namespace {
 
 // The start of a whole transfer: the progress text, then the link. False
 // when the link is up; on failure the port has been released.
-Boolean openTransfer(portBase &port, int comNo) {
+Boolean openTransfer(portBase &port, int comNo)
+{
     showAt(25, 12, "Establish Link ... ");
     if (establishLink(port, comNo)) {
         releasePort(port);
@@ -199,7 +212,8 @@ Boolean openTransfer(portBase &port, int comNo) {
 
 }  // namespace
 
-Boolean readData(std::ostream &os, int comNo) {
+Boolean readData(std::ostream &os, int comNo)
+{
     portBase port;
     if (openTransfer(port, comNo))
         return True;
@@ -210,7 +224,8 @@ Boolean readData(std::ostream &os, int comNo) {
     return False;
 }
 
-int writeData(std::istream &is, int comNo) {
+int writeData(std::istream &is, int comNo)
+{
     portBase port;
     if (openTransfer(port, comNo))
         return 1;
@@ -232,7 +247,8 @@ int writeData(std::istream &is, int comNo) {
         // The record's address field, as far as the line has one.
         char curAddrs[5] = {0};
         const size_t len = std::strlen(line);
-        for (size_t i = 0; i < 4 && 3 + i < len && static_cast<unsigned char>(line[3 + i]) >= 0x20; ++i)
+        for (size_t i = 0; i < 4 && 3 + i < len && static_cast<unsigned char>(line[3 + i]) >= 0x20;
+             ++i)
             curAddrs[i] = line[3 + i];
         showAt(40, 12, curAddrs);
         for (const char *p = line; *p; ++p) {

@@ -9,9 +9,10 @@ namespace {
 // Standard output: positions are not available there, so only the texts
 // appear, each position change starting a fresh line.
 class StdoutConsole : public ConsoleSink {
-public:
+  public:
     void gotoXY(int, int) override { pendingBreak = true; }
-    void write(const char *text) override {
+    void write(const char *text) override
+    {
         if (pendingBreak && atLineStart == false)
             std::fputc('\n', stdout);
         pendingBreak = false;
@@ -20,7 +21,8 @@ public:
         std::fputs(text, stdout);
         std::fflush(stdout);
     }
-    void waitKey() override {
+    void waitKey() override
+    {
         if (!isatty(STDIN_FILENO))
             return;
         char c;
@@ -28,7 +30,7 @@ public:
         }
     }
 
-private:
+  private:
     bool pendingBreak = false;
     bool atLineStart = true;
 };

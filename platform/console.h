@@ -12,7 +12,7 @@
 namespace platform {
 
 class ConsoleSink {
-public:
+  public:
     virtual ~ConsoleSink() = default;
     // Moves the text cursor; columns and rows count from 1.
     virtual void gotoXY(int col, int row) = 0;

@@ -15,7 +15,8 @@ Printer::Printer() : buf(*this), out(&buf) {}
 
 Printer::~Printer() { close(); }
 
-bool Printer::open() {
+bool Printer::open()
+{
     if (fd >= 0)
         return true;
     failed = false;
@@ -37,7 +38,8 @@ bool Printer::open() {
 
 // A printer command that stops reading must not kill the program with
 // SIGPIPE: the signal is held back while writing and a pending one dropped.
-bool Printer::writeAll(const char *data, size_t len) {
+bool Printer::writeAll(const char *data, size_t len)
+{
     if (fd < 0 || failed)
         return false;
     sigset_t pipeSet, old;
@@ -63,14 +65,16 @@ bool Printer::writeAll(const char *data, size_t len) {
     return !failed;
 }
 
-Printer::Buf::int_type Printer::Buf::overflow(int_type c) {
+Printer::Buf::int_type Printer::Buf::overflow(int_type c)
+{
     if (traits_type::eq_int_type(c, traits_type::eof()))
         return traits_type::not_eof(c);
     char ch = traits_type::to_char_type(c);
     return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
 }
 
-std::streamsize Printer::Buf::xsputn(const char *s, std::streamsize n) {
+std::streamsize Printer::Buf::xsputn(const char *s, std::streamsize n)
+{
     std::streamsize from = 0;
     for (std::streamsize i = 0; i < n; ++i) {
         if (s[i] != '\n')
@@ -84,7 +88,8 @@ std::streamsize Printer::Buf::xsputn(const char *s, std::streamsize n) {
     return n;
 }
 
-int Printer::close() {
+int Printer::close()
+{
     if (fd < 0)
         return -1;
     int result = failed ? 1 : 0;

@@ -16,7 +16,7 @@
 namespace platform {
 
 class Printer {
-public:
+  public:
     Printer();
     Printer(const Printer &) = delete;
     Printer &operator=(const Printer &) = delete;
@@ -31,14 +31,16 @@ public:
     // when everything written was delivered (and the command succeeded).
     int close();
 
-private:
+  private:
     class Buf : public std::streambuf {
-    public:
+      public:
         explicit Buf(Printer &p) : owner(p) {}
-    protected:
+
+      protected:
         int_type overflow(int_type c) override;
         std::streamsize xsputn(const char *s, std::streamsize n) override;
-    private:
+
+      private:
         Printer &owner;
     };
     bool writeAll(const char *data, size_t len);

@@ -9,12 +9,14 @@
 
 namespace platform {
 
-void clearScreen() {
+void clearScreen()
+{
     std::fputs("\033[H\033[2J", stdout);
     std::fflush(stdout);
 }
 
-const char *interpreterPath() {
+const char *interpreterPath()
+{
     for (const char *name : {"COMSPEC", "SHELL"}) {
         const char *value = std::getenv(name);
         if (value && *value)
@@ -23,9 +25,11 @@ const char *interpreterPath() {
     return "/bin/sh";
 }
 
-int runInterpreter() {
+int runInterpreter()
+{
     const char *argv[] = {interpreterPath(), nullptr};
-    struct sigaction ignore {}, oldInt{}, oldQuit{};
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);

@@ -10,7 +10,8 @@
 
 namespace platform {
 
-pid_t spawn(const char *const argv[], int *stdinPipe) {
+pid_t spawn(const char *const argv[], int *stdinPipe)
+{
     int fds[2] = {-1, -1};
     if (stdinPipe && pipe2(fds, O_CLOEXEC) != 0)
         return -1;
@@ -35,7 +36,8 @@ pid_t spawn(const char *const argv[], int *stdinPipe) {
     return pid;
 }
 
-int waitChild(pid_t pid) {
+int waitChild(pid_t pid)
+{
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
@@ -44,7 +46,8 @@ int waitChild(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool onPath(const char *name) {
+bool onPath(const char *name)
+{
     const char *path = std::getenv("PATH");
     if (!path)
         return false;

@@ -14,7 +14,7 @@
 namespace platform {
 
 class TickSource {
-public:
+  public:
     virtual ~TickSource() = default;
     // The low 16 bits of the tick count.
     virtual uint16_t now() = 0;

@@ -18,7 +18,8 @@ namespace {
 // receiver on, modem status ignored, no hardware or software flow control,
 // lines left as they are on close, reads that wait for one byte (so that
 // with O_NONBLOCK "nothing yet" is EAGAIN and a read of 0 is a hang-up).
-void makeLineSettings(termios &t) {
+void makeLineSettings(termios &t)
+{
     cfmakeraw(&t);
     t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
     t.c_cflag |= CS8 | CREAD | CLOCAL;
@@ -31,29 +32,31 @@ void makeLineSettings(termios &t) {
 
 // tcsetattr succeeds when any one change took, so the settings are read
 // back and every one the link depends on is checked.
-bool settingsTook(const termios &want, const termios &got) {
+bool settingsTook(const termios &want, const termios &got)
+{
     const tcflag_t cmask = CSIZE | PARENB | CSTOPB | CRTSCTS | CREAD | CLOCAL | HUPCL;
     const tcflag_t imask = IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP;
     return (want.c_cflag & cmask) == (got.c_cflag & cmask) &&
            (want.c_iflag & imask) == (got.c_iflag & imask) &&
            (want.c_lflag & (ICANON | ECHO | ISIG)) == (got.c_lflag & (ICANON | ECHO | ISIG)) &&
-           (want.c_oflag & OPOST) == (got.c_oflag & OPOST) &&
-           got.c_cc[VMIN] == 1 && got.c_cc[VTIME] == 0 &&
-           cfgetispeed(&got) == B9600 && cfgetospeed(&got) == B9600;
+           (want.c_oflag & OPOST) == (got.c_oflag & OPOST) && got.c_cc[VMIN] == 1 &&
+           got.c_cc[VTIME] == 0 && cfgetispeed(&got) == B9600 && cfgetospeed(&got) == B9600;
 }
 
 bool unsupported(int e) { return e == ENOTTY || e == EINVAL || e == EOPNOTSUPP; }
 
 }  // namespace
 
-int Tty::fail() {
+int Tty::fail()
+{
     int e = errno;
     close();
     errno = e;
     return TtyErrFail;
 }
 
-int Tty::open(const char *path) {
+int Tty::open(const char *path)
+{
     if (fd >= 0)
         return TtyErrArg;
     hangup = false;
@@ -92,7 +95,8 @@ int Tty::open(const char *path) {
     return 0;
 }
 
-void Tty::close() {
+void Tty::close()
+{
     if (fd < 0)
         return;
     // The exclusive mark belongs to the tty, not to this descriptor: clear
@@ -108,7 +112,8 @@ void Tty::close() {
 
 void Tty::markHungUp() { hangup = true; }
 
-int Tty::read(uint8_t *buf, size_t len) {
+int Tty::read(uint8_t *buf, size_t len)
+{
     if (fd < 0)
         return TtyErrArg;
     if (hangup)
@@ -135,7 +140,8 @@ int Tty::read(uint8_t *buf, size_t len) {
     }
 }
 
-int Tty::write(const uint8_t *buf, size_t len) {
+int Tty::write(const uint8_t *buf, size_t len)
+{
     if (fd < 0)
         return TtyErrArg;
     if (hangup)
@@ -156,7 +162,8 @@ int Tty::write(const uint8_t *buf, size_t len) {
     }
 }
 
-int Tty::outputQueued() {
+int Tty::outputQueued()
+{
     if (fd < 0)
         return TtyErrArg;
     int n = 0;
@@ -165,7 +172,8 @@ int Tty::outputQueued() {
     return n;
 }
 
-int Tty::modemLines() {
+int Tty::modemLines()
+{
     if (fd < 0)
         return TtyErrArg;
     int m = 0;
@@ -176,7 +184,8 @@ int Tty::modemLines() {
            ((m & TIOCM_RI) ? TtyRI : 0) | ((m & TIOCM_CD) ? TtyDCD : 0);
 }
 
-int Tty::setModemLines(int bits) {
+int Tty::setModemLines(int bits)
+{
     if (fd < 0)
         return TtyErrArg;
     int m = 0;
@@ -189,7 +198,8 @@ int Tty::setModemLines(int bits) {
     return 0;
 }
 
-int Tty::setBreak(bool on) {
+int Tty::setBreak(bool on)
+{
     if (fd < 0)
         return TtyErrArg;
     if (ioctl(fd, on ? TIOCSBRK : TIOCCBRK) != 0)
@@ -197,14 +207,15 @@ int Tty::setBreak(bool on) {
     return 0;
 }
 
-int Tty::setSpeed(long rate) {
+int Tty::setSpeed(long rate)
+{
     if (fd < 0)
         return TtyErrArg;
     static const struct {
         long rate;
         speed_t code;
-    } speeds[] = {{300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},
-                  {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400},
+    } speeds[] = {{300, B300},     {600, B600},      {1200, B1200},   {2400, B2400},
+                  {4800, B4800},   {9600, B9600},    {19200, B19200}, {38400, B38400},
                   {57600, B57600}, {115200, B115200}};
     for (const auto &s : speeds) {
         if (s.rate != rate)
@@ -221,10 +232,12 @@ int Tty::setSpeed(long rate) {
     return TtyErrSupp;
 }
 
-int Tty::waitReady(bool wantRead, bool wantWrite, long long timeoutNs) {
+int Tty::waitReady(bool wantRead, bool wantWrite, long long timeoutNs)
+{
     if (timeoutNs < 0)
         timeoutNs = 0;
-    timespec ts{static_cast<time_t>(timeoutNs / 1000000000), static_cast<long>(timeoutNs % 1000000000)};
+    timespec ts{static_cast<time_t>(timeoutNs / 1000000000),
+                static_cast<long>(timeoutNs % 1000000000)};
     if (fd < 0 || hangup || (!wantRead && !wantWrite)) {
         // Nothing to watch: only the time passes.
         while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
@@ -245,7 +258,8 @@ int Tty::waitReady(bool wantRead, bool wantWrite, long long timeoutNs) {
     return ((p.revents & POLLIN) ? 1 : 0) | ((p.revents & POLLOUT) ? 2 : 0);
 }
 
-const char *comDevicePath(int n, char *buf, size_t len) {
+const char *comDevicePath(int n, char *buf, size_t len)
+{
     char name[16];
     std::snprintf(name, sizeof name, "KV4720_COM%d", n);
     const char *env = std::getenv(name);

@@ -39,7 +39,7 @@ enum {
 };
 
 class Tty {
-public:
+  public:
     Tty() = default;
     Tty(const Tty &) = delete;
     Tty &operator=(const Tty &) = delete;
@@ -71,7 +71,7 @@ public:
     // readable, 2 writable.
     int waitReady(bool wantRead, bool wantWrite, long long timeoutNs);
 
-private:
+  private:
     int fail();
     void markHungUp();
 

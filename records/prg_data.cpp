@@ -38,7 +38,10 @@ void put(std::ostream &os, std::int32_t value) { putLE(os, std::uint32_t(value),
 void put(std::ostream &os, const char *text, int width) { os.write(text, width); }
 
 void get(std::istream &is, std::uint16_t &value) { value = std::uint16_t(getLE(is, value, 2)); }
-void get(std::istream &is, std::int32_t &value) { value = std::int32_t(getLE(is, std::uint32_t(value), 4)); }
+void get(std::istream &is, std::int32_t &value)
+{
+    value = std::int32_t(getLE(is, std::uint32_t(value), 4));
+}
 
 // Reads a character array; a short file fills only its first bytes.
 void get(std::istream &is, char *text, int width)
@@ -58,8 +61,7 @@ const char *const systemTypeTexts[] = {"Dispatch", "RIC"};
 
 // The text of `code` in a table; a code the table has no text for (only a
 // damaged or foreign data file holds one) gives no text at all.
-template <std::size_t N>
-const char *tableText(const char *const (&table)[N], unsigned code)
+template <std::size_t N> const char *tableText(const char *const (&table)[N], unsigned code)
 {
     return code < N ? table[code] : "";
 }
@@ -85,8 +87,7 @@ void padLeft(std::ostream &os, const std::string &text, std::size_t width)
 }
 
 // Puts a name line to its defaults: all spaces, a NUL in byte 0.
-template <std::size_t N>
-void clearText(char (&text)[N])
+template <std::size_t N> void clearText(char (&text)[N])
 {
     std::memset(text, ' ', N);
     text[0] = '\0';

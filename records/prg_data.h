@@ -23,12 +23,12 @@ const int CallCount = 50;
 
 // Radio-wide features.
 class featureData {
-public:
-    char comments[80];             // NUL-terminated, up to 79 characters
-    std::uint16_t dropOutDelay;    // code 0 to 7 (1 to 30 seconds)
-    std::uint16_t features;        // bit 0 Test Mode, bit 1 Connect Tone
-    std::int32_t asqs;             // adaptive scan queue size, 0 to 15
-    char OperatorLockInfo[4];      // reserved: only init() touches it
+  public:
+    char comments[80];           // NUL-terminated, up to 79 characters
+    std::uint16_t dropOutDelay;  // code 0 to 7 (1 to 30 seconds)
+    std::uint16_t features;      // bit 0 Test Mode, bit 1 Connect Tone
+    std::int32_t asqs;           // adaptive scan queue size, 0 to 15
+    char OperatorLockInfo[4];    // reserved: only init() touches it
 
     featureData();
     featureData(const featureData &other);
@@ -53,21 +53,21 @@ public:
 
 // One LTR trunked system; system number n is element n - 1.
 class systemData {
-public:
+  public:
     // One repeater of the system.
     struct channel {
-        std::int32_t fccId;        // FCC channel 1 to 760; 0 = not used
-        std::uint16_t ricFlag;     // non-zero = a RIC (phone) repeater
+        std::int32_t fccId;     // FCC channel 1 to 760; 0 = not used
+        std::uint16_t ricFlag;  // non-zero = a RIC (phone) repeater
     };
 
-    std::int32_t area;             // area bit, 0 or 1
-    std::int32_t base;             // base repeater 1 to 20; 0 = not in use
-    std::uint16_t options;         // bit 0 = "-12.5 kHz Offset"
-    channel channels[20];          // element i is repeater i + 1
-    std::int32_t inhibit[2];       // transmit inhibit range, 0 = not set
-    std::uint16_t ricTOT;          // RIC time-out code 0 to 3
-    std::uint16_t dispatchTOT;     // dispatch time-out code 0 to 3
-    std::int32_t preferredScan[4]; // system numbers 1 to 50, 0 = empty
+    std::int32_t area;              // area bit, 0 or 1
+    std::int32_t base;              // base repeater 1 to 20; 0 = not in use
+    std::uint16_t options;          // bit 0 = "-12.5 kHz Offset"
+    channel channels[20];           // element i is repeater i + 1
+    std::int32_t inhibit[2];        // transmit inhibit range, 0 = not set
+    std::uint16_t ricTOT;           // RIC time-out code 0 to 3
+    std::uint16_t dispatchTOT;      // dispatch time-out code 0 to 3
+    std::int32_t preferredScan[4];  // system numbers 1 to 50, 0 = empty
 
     systemData();
     systemData(const systemData &other);
@@ -91,14 +91,14 @@ public:
 
 // One call; call number n is element n - 1.
 class callData {
-public:
-    char cellLine1[9];             // first name line, up to 8 characters
-    char cellLine2[9];             // second name line
-    std::uint16_t systemType;      // 0 = Dispatch, 1 = RIC
-    std::int32_t systemNumber;     // system 1 to 50; 0 = call not in use
-    std::int32_t txId;             // 0 to 250, 0 = none
-    std::int32_t rxId;             // 0 to 250, 0 = none
-    std::uint16_t options;         // bit 0 Emergency Tone, 1 Queing, 2 Compander
+  public:
+    char cellLine1[9];          // first name line, up to 8 characters
+    char cellLine2[9];          // second name line
+    std::uint16_t systemType;   // 0 = Dispatch, 1 = RIC
+    std::int32_t systemNumber;  // system 1 to 50; 0 = call not in use
+    std::int32_t txId;          // 0 to 250, 0 = none
+    std::int32_t rxId;          // 0 to 250, 0 = none
+    std::uint16_t options;      // bit 0 Emergency Tone, 1 Queing, 2 Compander
 
     callData();
     callData(const callData &other);

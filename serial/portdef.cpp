@@ -18,13 +18,15 @@ const unsigned char XOFF = 0x13;
 }  // namespace
 
 portDef::portDef(int aPortNumber, int aPortBase)
-    : tx_buf(nullptr), rx_buf(nullptr), portNumber(aPortNumber), used(False) {
+    : tx_buf(nullptr), rx_buf(nullptr), portNumber(aPortNumber), used(False)
+{
     init(aPortBase);
 }
 
 portDef::~portDef() { close(); }
 
-void portDef::init(int aPortBase) {
+void portDef::init(int aPortBase)
+{
     portBase = aPortBase;
     tx_get = tx_put = rx_get = rx_put = 0;
     lsr_image = lsrTHRE | lsrTEMT;
@@ -39,7 +41,8 @@ void portDef::init(int aPortBase) {
     ring_count = 0;
 }
 
-Boolean portDef::init_com(long, int, int, int) {
+Boolean portDef::init_com(long, int, int, int)
+{
     if (used)
         return True;
     used = True;
@@ -64,7 +67,8 @@ Boolean portDef::init_com(long, int, int, int) {
     return False;
 }
 
-Boolean portDef::close() {
+Boolean portDef::close()
+{
     if (!used)
         return True;
     used = False;
@@ -76,13 +80,15 @@ Boolean portDef::close() {
     return False;
 }
 
-void portDef::indicatorLine(int row, int col) {
+void portDef::indicatorLine(int row, int col)
+{
     indicators = true;
     indicatorRow = row;
     indicatorCol = col;
 }
 
-int portDef::put(unsigned char aChar) {
+int portDef::put(unsigned char aChar)
+{
     if (!tx_buf || tx_buf_free() == 0)
         return -1;
     tx_buf[tx_put] = aChar;
@@ -90,7 +96,8 @@ int portDef::put(unsigned char aChar) {
     return aChar;
 }
 
-int portDef::put(const char *aStr, int aCount) {
+int portDef::put(const char *aStr, int aCount)
+{
     if (!tx_buf || tx_buf_free() < static_cast<unsigned>(aCount))
         return -1;
     for (int i = 0; i < aCount; ++i) {
@@ -100,7 +107,8 @@ int portDef::put(const char *aStr, int aCount) {
     return 0;
 }
 
-int portDef::get() {
+int portDef::get()
+{
     if (!rx_buf || rx_count() == 0)
         return -1;
     unsigned char c = rx_buf[rx_get];
@@ -108,13 +116,15 @@ int portDef::get() {
     return c;
 }
 
-int portDef::peek() {
+int portDef::peek()
+{
     if (!rx_buf || rx_count() == 0)
         return -1;
     return rx_buf[rx_get];
 }
 
-unsigned portDef::tx_count() {
+unsigned portDef::tx_count()
+{
     unsigned queued = txRingCount();
     if (used) {
         int kernel = tty.outputQueued();
@@ -126,12 +136,14 @@ unsigned portDef::tx_count() {
 
 void portDef::kick_tx() { sendQueued(); }
 
-void portDef::put_rx(unsigned char aChar) {
+void portDef::put_rx(unsigned char aChar)
+{
     rx_buf[rx_put] = aChar;
     rx_put = (rx_put + 1) % RX_BUF_SIZE;
 }
 
-unsigned char portDef::get_tx() {
+unsigned char portDef::get_tx()
+{
     unsigned char c = tx_buf[tx_get];
     tx_get = (tx_get + 1) % TX_BUF_SIZE;
     return c;
@@ -139,7 +151,8 @@ unsigned char portDef::get_tx() {
 
 // Sends from the transmit ring in contiguous runs for as long as the
 // device takes them and sending is allowed.
-void portDef::sendQueued() {
+void portDef::sendQueued()
+{
     if (!used)
         return;
     bool sent = false;
@@ -158,7 +171,8 @@ void portDef::sendQueued() {
     }
 }
 
-void portDef::interrupt_handler() {
+void portDef::interrupt_handler()
+{
     if (!used)
         return;
     bool received = false;
@@ -191,7 +205,8 @@ void portDef::interrupt_handler() {
     sendQueued();
 }
 
-void portDef::idle() {
+void portDef::idle()
+{
     if (!used) {
         platform::sleepUntilNextTick();
         return;
@@ -207,7 +222,8 @@ void portDef::idle() {
     interrupt_handler();
 }
 
-bool portDef::poll() {
+bool portDef::poll()
+{
     if (rx_count() != 0) {
         lastPollEmpty = false;
         return true;
@@ -232,7 +248,8 @@ bool portDef::poll() {
     return false;
 }
 
-void portDef::refreshModemStatus() {
+void portDef::refreshModemStatus()
+{
     int lines = used ? tty.modemLines() : platform::TtyErrArg;
     if (lines < 0)
         return;
@@ -249,55 +266,64 @@ void portDef::refreshModemStatus() {
     }
 }
 
-void portDef::setMCR(unsigned char value) {
+void portDef::setMCR(unsigned char value)
+{
     mcr_image = value;
     if (used)
         tty.setModemLines(((value & mcrDTR) ? platform::TtyDTR : 0) |
                           ((value & mcrRTS) ? platform::TtyRTS : 0));
 }
 
-void portDef::setLCR(unsigned char value) {
+void portDef::setLCR(unsigned char value)
+{
     if (used && ((value ^ lcr_image) & lcrBRK))
         tty.setBreak((value & lcrBRK) != 0);
     lcr_image = value;
 }
 
-int portDef::ringCount() {
+int portDef::ringCount()
+{
     int n = ring_count;
     ring_count = 0;
     return n;
 }
 
-void portDef::enableEIA() {
+void portDef::enableEIA()
+{
     cts_enabled = 1;
     xoff_enabled = 0;
     cts_image = msr_image & msrCTS;
 }
 
-void portDef::disableEIA() {
+void portDef::disableEIA()
+{
     cts_enabled = 0;
     cts_image = msrCTS;
 }
 
-void portDef::enableXOFF() {
+void portDef::enableXOFF()
+{
     cts_enabled = 0;
     xoff_enabled = 1;
     cts_image = 0xFF;
 }
 
-void portDef::disableXOFF() {
+void portDef::disableXOFF()
+{
     xoff_enabled = 0;
     cts_image = msr_image & msrCTS;
 }
 
-void portDef::setRate(long aRate) {
+void portDef::setRate(long aRate)
+{
     while (used && tx_count() != 0 && User_break == 0)
         idle();
     if (used)
         tty.setSpeed(aRate);
 }
 
-void portDef::showIndicators() {
+void portDef::showIndicators()
+{
     char cells[8];
     const unsigned char shown[7] = {stat_int, stat_tbe, stat_rca, ' ', ' ', ' ', ' '};
     for (int i = 0; i < 7; ++i) {

@@ -40,7 +40,7 @@ const unsigned char lcrDLAB = 0x80, lcrBRK = 0x40, lcrSTK = 0x20, lcrEPS = 0x10,
                     lcrSTB = 0x04, lcrWLS1 = 0x02, lcrWLS0 = 0x01;
 
 class portDef {
-public:
+  public:
     portDef(int aPortNumber, int aPortBase);
     portDef(const portDef &) = delete;
     portDef &operator=(const portDef &) = delete;
@@ -132,7 +132,7 @@ public:
     int ring_count;
     Boolean used;
 
-private:
+  private:
     unsigned txRingCount() const { return (tx_put - tx_get + TX_BUF_SIZE) % TX_BUF_SIZE; }
     void sendQueued();
     void refreshModemStatus();

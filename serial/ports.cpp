@@ -6,7 +6,8 @@
 
 unsigned char User_break = 0;
 
-int portBase::open(int aPort, long aRate, int aParity, int aDatab, int aStopb) {
+int portBase::open(int aPort, long aRate, int aParity, int aDatab, int aStopb)
+{
     switch (aPort) {
     case 2: Port = &port2; break;
     case 3: Port = &port3; break;
@@ -22,13 +23,15 @@ int portBase::open(int aPort, long aRate, int aParity, int aDatab, int aStopb) {
 
 int portBase::close() { return Port->close() ? 1 : 0; }
 
-int portBase::setRate(long aRate) {
+int portBase::setRate(long aRate)
+{
     rate = aRate;
     Port->setRate(aRate);
     return 0;
 }
 
-int portBase::put(int c) {
+int portBase::put(int c)
+{
     while (User_break == 0 && Port->tx_buf_free() == 0)
         Port->idle();
     int result = -1;
@@ -40,7 +43,8 @@ int portBase::put(int c) {
     return result;
 }
 
-int portBase::put(const char *aStr, int aCount) {
+int portBase::put(const char *aStr, int aCount)
+{
     while (User_break == 0 && Port->put(aStr, aCount) == -1)
         Port->idle();
     if (User_break != 0)
@@ -49,11 +53,15 @@ int portBase::put(const char *aStr, int aCount) {
     return 0;
 }
 
-int portBase::avail(int aCount) { return Port->tx_buf_free() > static_cast<unsigned>(aCount) ? 1 : 0; }
+int portBase::avail(int aCount)
+{
+    return Port->tx_buf_free() > static_cast<unsigned>(aCount) ? 1 : 0;
+}
 
 int portBase::rca() { return Port->poll() ? 1 : 0; }
 
-int portBase::get() {
+int portBase::get()
+{
     while (User_break == 0 && !Port->poll()) {
     }
     if (User_break != 0)
@@ -61,7 +69,8 @@ int portBase::get() {
     return Port->get() & 0xFF;
 }
 
-int portBase::peek() {
+int portBase::peek()
+{
     while (User_break == 0 && !Port->poll()) {
     }
     if (User_break != 0)
@@ -69,19 +78,22 @@ int portBase::peek() {
     return Port->peek() & 0xFF;
 }
 
-int portBase::dtr(int state) {
+int portBase::dtr(int state)
+{
     unsigned char mcr = Port->getMCR();
     Port->setMCR(state ? (mcr | mcrDTR) : (mcr & ~mcrDTR));
     return 0;
 }
 
-int portBase::rts(int state) {
+int portBase::rts(int state)
+{
     unsigned char mcr = Port->getMCR();
     Port->setMCR(state ? (mcr | mcrRTS) : (mcr & ~mcrRTS));
     return 0;
 }
 
-int portBase::setFlowCtl(flowCtl aType, int aState) {
+int portBase::setFlowCtl(flowCtl aType, int aState)
+{
     if (aState) {
         if (fcType != aType) {
             if (fcType == fcEia)
@@ -102,7 +114,8 @@ int portBase::setFlowCtl(flowCtl aType, int aState) {
     return 0;
 }
 
-int portBase::sendBreak() {
+int portBase::sendBreak()
+{
     Port->setLCR(Port->getLCR() | lcrBRK);
     timespec pause{0, 38000000};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
@@ -120,13 +133,15 @@ int portBase::rings() { return Port->ringCount(); }
 
 unsigned portBase::tx_count() { return Port->tx_count(); }
 
-int portA::open(int aPort, long aRate, int aParity, int aDatab, int aStopb) {
+int portA::open(int aPort, long aRate, int aParity, int aDatab, int aStopb)
+{
     int result = portBase::open(aPort, aRate, aParity, aDatab, aStopb);
     Port->indicatorLine(2, 40);
     return result;
 }
 
-int portB::open(int aPort, long aRate, int aParity, int aDatab, int aStopb) {
+int portB::open(int aPort, long aRate, int aParity, int aDatab, int aStopb)
+{
     int result = portBase::open(aPort, aRate, aParity, aDatab, aStopb);
     Port->indicatorLine(3, 40);
     return result;

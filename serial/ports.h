@@ -17,7 +17,7 @@ class portDef;
 extern unsigned char User_break;
 
 class portBase {
-public:
+  public:
     enum flowCtl { fcNone = 0, fcEia = 1, fcSoftware = 2 };
     enum echoCtl { ecNone = 0, ecLocal = 1, ecRemote = 2 };
 
@@ -70,13 +70,13 @@ public:
 
 // A port that shows its indicator cells on text row 2 from byte offset 40.
 class portA : public portBase {
-public:
+  public:
     int open(int aPort, long aRate, int aParity, int aDatab, int aStopb) override;
 };
 
 // A port that shows its indicator cells on text row 3 from byte offset 40.
 class portB : public portBase {
-public:
+  public:
     int open(int aPort, long aRate, int aParity, int aDatab, int aStopb) override;
 };
 

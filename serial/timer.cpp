@@ -1,6 +1,7 @@
 #include "serial/timer.h"
 
-void Timer::wait(int t) {
+void Timer::wait(int t)
+{
     set(t);
     while (!expired())
         platform::sleepUntilNextTick();

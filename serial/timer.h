@@ -12,11 +12,12 @@
 typedef uint16_t TICKS;
 
 class Timer {
-public:
+  public:
     Timer(int t) { set(t); }
     // Restarts the timer with a new length (taken as unsigned 16-bit, so -1
     // is 65535 and such a timer never expires).
-    void set(int t) {
+    void set(int t)
+    {
         start = platform::tickCount();
         expire = static_cast<TICKS>(t);
     }
@@ -24,7 +25,10 @@ public:
     void wait(int t);
     // 1 once more than `expire` ticks have passed since `start`, else 0: a
     // timer of t ticks expires after t to t + 1 tick periods.
-    int expired() const { return static_cast<TICKS>(platform::tickCount() - start) > expire ? 1 : 0; }
+    int expired() const
+    {
+        return static_cast<TICKS>(platform::tickCount() - start) > expire ? 1 : 0;
+    }
 
     TICKS start;
     TICKS expire;

@@ -56,7 +56,8 @@ volatile sig_atomic_t stopRequested = 0;
 
 void onSignal(int) { stopRequested = 1; }
 
-long long nowNs() {
+long long nowNs()
+{
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
@@ -68,7 +69,8 @@ struct Options {
     long hangupAfter = -1;
 };
 
-bool parseNumber(const char *text, int base, long &value) {
+bool parseNumber(const char *text, int base, long &value)
+{
     char *end = nullptr;
     errno = 0;
     value = std::strtol(text, &end, base);
@@ -76,8 +78,18 @@ bool parseNumber(const char *text, int base, long &value) {
 }
 
 // 0: run; 1: usage error; 2: help shown.
-int parseOptions(int argc, char **argv, Options &o) {
-    enum { Silent = 256, Lower, NoisePrompts, NoiseDump, BadChecksum, BadData, CutAfter, HangupAfter };
+int parseOptions(int argc, char **argv, Options &o)
+{
+    enum {
+        Silent = 256,
+        Lower,
+        NoisePrompts,
+        NoiseDump,
+        BadChecksum,
+        BadData,
+        CutAfter,
+        HangupAfter
+    };
     static const option longOptions[] = {
         {"link", required_argument, nullptr, 'l'},
         {"memory", required_argument, nullptr, 'm'},
@@ -123,7 +135,8 @@ int parseOptions(int argc, char **argv, Options &o) {
     return 0;
 }
 
-bool loadMemory(const std::string &path, std::vector<uint8_t> &mem) {
+bool loadMemory(const std::string &path, std::vector<uint8_t> &mem)
+{
     FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) {
         if (errno != ENOENT)
@@ -140,7 +153,8 @@ bool loadMemory(const std::string &path, std::vector<uint8_t> &mem) {
 
 // Written beside the file and renamed over it, so that a reader never sees
 // half an image.
-bool saveMemory(const std::string &path, const std::vector<uint8_t> &mem) {
+bool saveMemory(const std::string &path, const std::vector<uint8_t> &mem)
+{
     std::string tmp = path + ".tmp";
     FILE *f = std::fopen(tmp.c_str(), "wb");
     if (!f)
@@ -151,18 +165,21 @@ bool saveMemory(const std::string &path, const std::vector<uint8_t> &mem) {
 }
 
 class Log {
-public:
-    explicit Log(const std::string &path) {
+  public:
+    explicit Log(const std::string &path)
+    {
         if (!path.empty())
             file = std::fopen(path.c_str(), "a");
     }
-    ~Log() {
+    ~Log()
+    {
         if (file)
             std::fclose(file);
     }
     bool failed(const std::string &path) const { return !path.empty() && !file; }
     // One line: the time stamp, then the text with control bytes as \xNN.
-    void write(const std::string &text) {
+    void write(const std::string &text)
+    {
         if (!file)
             return;
         std::fprintf(file, "%lld ", nowNs());
@@ -176,7 +193,7 @@ public:
         std::fflush(file);
     }
 
-private:
+  private:
     FILE *file = nullptr;
 };
 
@@ -188,7 +205,8 @@ struct Pty {
     int slave = -1;
     std::string slaveName;
 
-    bool create() {
+    bool create()
+    {
         master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
             return false;
@@ -208,7 +226,8 @@ struct Pty {
         cfsetospeed(&t, B9600);
         return tcsetattr(slave, TCSANOW, &t) == 0;
     }
-    void close() {
+    void close()
+    {
         if (master >= 0)
             ::close(master);
         if (slave >= 0)
@@ -217,7 +236,8 @@ struct Pty {
     }
 };
 
-bool placeLink(const std::string &link, const std::string &target) {
+bool placeLink(const std::string &link, const std::string &target)
+{
     struct stat st;
     if (lstat(link.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
@@ -231,7 +251,8 @@ bool placeLink(const std::string &link, const std::string &target) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     Options o;
     int parsed = parseOptions(argc, argv, o);
     if (parsed != 0)
@@ -239,21 +260,25 @@ int main(int argc, char **argv) {
 
     std::vector<uint8_t> mem;
     if (!loadMemory(o.memory, mem)) {
-        std::fprintf(stderr, "kv4720-sim: %s: not a memory file of %u bytes\n", o.memory.c_str(), sim::MemorySize);
+        std::fprintf(stderr, "kv4720-sim: %s: not a memory file of %u bytes\n", o.memory.c_str(),
+                     sim::MemorySize);
         return 1;
     }
     if (!saveMemory(o.memory, mem)) {
-        std::fprintf(stderr, "kv4720-sim: cannot write %s: %s\n", o.memory.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "kv4720-sim: cannot write %s: %s\n", o.memory.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     Log log(o.log);
     if (log.failed(o.log)) {
-        std::fprintf(stderr, "kv4720-sim: cannot open %s: %s\n", o.log.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "kv4720-sim: cannot open %s: %s\n", o.log.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     Pty pty;
     if (!pty.create() || !placeLink(o.link, pty.slaveName)) {
-        std::fprintf(stderr, "kv4720-sim: cannot set up the terminal at %s: %s\n", o.link.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "kv4720-sim: cannot set up the terminal at %s: %s\n", o.link.c_str(),
+                     std::strerror(errno));
         pty.close();
         return 1;
     }
@@ -285,12 +310,12 @@ int main(int argc, char **argv) {
     std::printf("%s\n", o.link.c_str());
     std::fflush(stdout);
 
-    std::string out;            // bytes waiting to go out
-    size_t sent = 0;            // of `out`, already on the line
-    long long nextDue = 0;      // when the next byte has been fully sent
+    std::string out;        // bytes waiting to go out
+    size_t sent = 0;        // of `out`, already on the line
+    long long nextDue = 0;  // when the next byte has been fully sent
     long received = 0;
     bool hungUp = false;
-    bool lineFull = false;      // the terminal took nothing last time
+    bool lineFull = false;  // the terminal took nothing last time
     while (!stopRequested && !hungUp) {
         long long now = nowNs();
         // Everything whose character time has passed goes out now.

@@ -8,10 +8,12 @@ namespace sim {
 namespace {
 
 const uint32_t SegmentAddress = 0x20000;
-const char PromptNoise[] = "#\x01" "A";       // ends in a false start of "ADRS = "
-const char DumpNoise[] = "?\x7f\r\n:0200";    // ends in a false start of the segment record
+const char PromptNoise[] = "#\x01"
+                           "A";             // ends in a false start of "ADRS = "
+const char DumpNoise[] = "?\x7f\r\n:0200";  // ends in a false start of the segment record
 
-bool parseHex(const std::string &text, size_t from, size_t len, uint32_t &value) {
+bool parseHex(const std::string &text, size_t from, size_t len, uint32_t &value)
+{
     if (from + len > text.size() || len == 0)
         return false;
     value = 0;
@@ -25,19 +27,22 @@ bool parseHex(const std::string &text, size_t from, size_t len, uint32_t &value)
     return true;
 }
 
-std::string upper(std::string s) {
+std::string upper(std::string s)
+{
     for (char &c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-void lower(std::string &s) {
+void lower(std::string &s)
+{
     for (char &c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
 // Overwrites the two hex digits at `at` with `value`.
-void setHexByte(std::string &s, size_t at, unsigned value) {
+void setHexByte(std::string &s, size_t at, unsigned value)
+{
     char digits[4];
     std::snprintf(digits, sizeof digits, "%02X", value & 0xFF);
     s.replace(at, 2, digits);
@@ -45,14 +50,15 @@ void setHexByte(std::string &s, size_t at, unsigned value) {
 
 }  // namespace
 
-std::vector<uint8_t> defaultMemory() {
+std::vector<uint8_t> defaultMemory()
+{
     std::vector<uint8_t> m(MemorySize, 0);
     for (int block = 0; block < 50; ++block) {
         uint8_t *b = &m[block * 64];
         b[31] = 0x03;                  // dispatch time-out code 3
         b[45] = b[46] = b[47] = 0xFF;  // no call: system, transmit and receive ID
         for (int i = 48; i < 64; ++i)
-            b[i] = ' ';                // the call's name
+            b[i] = ' ';  // the call's name
     }
     uint8_t *f = &m[3200];
     f[0] = 0x02;  // drop-out delay
@@ -65,11 +71,13 @@ std::vector<uint8_t> defaultMemory() {
     return m;
 }
 
-std::string hexRecord(uint8_t type, uint16_t address, const uint8_t *data, size_t count) {
+std::string hexRecord(uint8_t type, uint16_t address, const uint8_t *data, size_t count)
+{
     char text[16];
     std::string r = ":";
     unsigned sum = static_cast<unsigned>(count) + (address >> 8) + (address & 0xFF) + type;
-    std::snprintf(text, sizeof text, "%02X%04X%02X", static_cast<unsigned>(count & 0xFF), address, type);
+    std::snprintf(text, sizeof text, "%02X%04X%02X", static_cast<unsigned>(count & 0xFF), address,
+                  type);
     r += text;
     for (size_t i = 0; i < count; ++i) {
         std::snprintf(text, sizeof text, "%02X", data[i]);
@@ -83,12 +91,14 @@ std::string hexRecord(uint8_t type, uint16_t address, const uint8_t *data, size_
 
 Monitor::Monitor(std::vector<uint8_t> &memory, const Faults &f) : mem(memory), faults(f) {}
 
-void Monitor::event(const std::string &text) {
+void Monitor::event(const std::string &text)
+{
     if (onEvent)
         onEvent(text);
 }
 
-void Monitor::receive(uint8_t c, std::string &out) {
+void Monitor::receive(uint8_t c, std::string &out)
+{
     if (!faults.silent)
         out.push_back(static_cast<char>(c));
     if (c != '\n') {
@@ -103,13 +113,15 @@ void Monitor::receive(uint8_t c, std::string &out) {
     }
 }
 
-void Monitor::prompt(const char *text, std::string &out) {
+void Monitor::prompt(const char *text, std::string &out)
+{
     if (faults.noisePrompts)
         out += PromptNoise;
     out += text;
 }
 
-void Monitor::line(const std::string &text, std::string &out) {
+void Monitor::line(const std::string &text, std::string &out)
+{
     event("RX " + text);
     if (faults.silent)
         return;  // no radio listening: nothing is stored or answered
@@ -148,7 +160,8 @@ void Monitor::line(const std::string &text, std::string &out) {
                 memoryChanged = true;
             }
             char ev[32];
-            std::snprintf(ev, sizeof ev, "SET %04X %02X", static_cast<unsigned>(setAddress), static_cast<unsigned>(v));
+            std::snprintf(ev, sizeof ev, "SET %04X %02X", static_cast<unsigned>(setAddress),
+                          static_cast<unsigned>(v));
             event(ev);
             setAddress = (setAddress + 1) & 0xFFFF;
             prompt("-> ", out);
@@ -157,12 +170,12 @@ void Monitor::line(const std::string &text, std::string &out) {
         }
         break;
     }
-    case Idle:
-        break;
+    case Idle: break;
     }
 }
 
-void Monitor::command(const std::string &text, std::string &out) {
+void Monitor::command(const std::string &text, std::string &out)
+{
     state = Idle;
     if (text == "*HEX") {
         state = Hex;
@@ -175,10 +188,11 @@ void Monitor::command(const std::string &text, std::string &out) {
     }
 }
 
-void Monitor::storeRecord(const std::string &text) {
+void Monitor::storeRecord(const std::string &text)
+{
     uint32_t count, address, type, value;
-    if (!parseHex(text, 1, 2, count) || !parseHex(text, 3, 4, address) || !parseHex(text, 7, 2, type) ||
-        text.size() < 11 + 2 * count) {
+    if (!parseHex(text, 1, 2, count) || !parseHex(text, 3, 4, address) ||
+        !parseHex(text, 7, 2, type) || text.size() < 11 + 2 * count) {
         event("REFUSED " + text);
         return;
     }
@@ -210,7 +224,8 @@ void Monitor::storeRecord(const std::string &text) {
     }
 }
 
-void Monitor::dump(const std::string &range, std::string &out) {
+void Monitor::dump(const std::string &range, std::string &out)
+{
     uint32_t start, end, per;
     if (range.size() < 14 || range[5] != ',' || range[11] != ',' || !parseHex(range, 0, 5, start) ||
         !parseHex(range, 6, 5, end) || !parseHex(range, 12, range.size() - 12, per) || per == 0 ||
@@ -228,7 +243,8 @@ void Monitor::dump(const std::string &range, std::string &out) {
         std::vector<uint8_t> data(count);
         for (uint32_t i = 0; i < count; ++i) {
             uint32_t at = a + i;
-            data[i] = (at >= MemoryBase && at < MemoryBase + MemorySize) ? mem[at - MemoryBase] : 0xFF;
+            data[i] =
+                (at >= MemoryBase && at < MemoryBase + MemorySize) ? mem[at - MemoryBase] : 0xFF;
         }
         uint16_t offset = static_cast<uint16_t>(a - SegmentAddress);
         long where = static_cast<long>(offset);

@@ -41,12 +41,13 @@ struct Faults {
     bool noisePrompts = false;  // junk, with a false start, before each prompt
     bool noiseDump = false;     // junk, with a false start, before the dump
     long badChecksumAt = -1;    // dumped record at this offset: wrong checksum
-    long badDataAt = -1;        // dumped record at this offset: first byte wrong, checksum of the right one
-    long cutAfter = -1;         // dump stops after this many data records
+    long badDataAt =
+        -1;  // dumped record at this offset: first byte wrong, checksum of the right one
+    long cutAfter = -1;  // dump stops after this many data records
 };
 
 class Monitor {
-public:
+  public:
     Monitor(std::vector<uint8_t> &memory, const Faults &faults);
 
     // Takes one received byte and appends the answer to `out`.
@@ -58,7 +59,7 @@ public:
     // Set when a download has changed the memory (cleared by the owner).
     bool memoryChanged = false;
 
-private:
+  private:
     enum State { Idle, Hex, DumpRange, SetAddress, SetValue };
 
     void line(const std::string &text, std::string &out);

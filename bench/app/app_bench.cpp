@@ -144,7 +144,7 @@ int main(int argc, char **argv)
         s.drain(300);
         s.send("a");
         keyBytes.push_back(double(s.drain(300)));
-        s.send("\x1b");   // Esc closes the dialog
+        s.send("\x1b");  // Esc closes the dialog
         s.drain(300);
 
         Clock::time_point tq = Clock::now();

@@ -19,14 +19,17 @@ namespace {
 const double CharNs = 10.0 * 1e9 / 9600;  // start bit, 8 data bits, stop bit
 
 // The earliest moment a timer of `ticks` started at `ns` reads as expired.
-uint64_t expiry(uint64_t ns, int ticks) {
+uint64_t expiry(uint64_t ns, int ticks)
+{
     return platform::nsAtTick(platform::ticksAtNs(ns) + static_cast<uint64_t>(ticks) + 1);
 }
 
-double cpuSeconds() {
+double cpuSeconds()
+{
     rusage u;
     getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec +
+           u.ru_stime.tv_usec / 1e6;
 }
 
 // The floor of one Write started at `start`, walked step by step through
@@ -38,17 +41,20 @@ struct Floor {
     double waitNs = 0, charNs = 0;
 
     explicit Floor(uint64_t start) : at(start) {}
-    void timer(int ticks) {
+    void timer(int ticks)
+    {
         uint64_t next = expiry(at, ticks);
         waitNs += static_cast<double>(next - at);
         at = next;
     }
-    void chars(size_t n) {
+    void chars(size_t n)
+    {
         double ns = static_cast<double>(n) * CharNs;
         charNs += ns;
         at += static_cast<uint64_t>(ns);
     }
-    void establish() {
+    void establish()
+    {
         timer(18);
         timer(18);
         timer(54);
@@ -56,14 +62,16 @@ struct Floor {
     void remove() { timer(18); }
 };
 
-long fileSize(const char *path) {
+long fileSize(const char *path)
+{
     struct stat st;
     return stat(path, &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 
 }  // namespace
 
-int main() {
+int main()
+{
     testsupport::SimRadio radio;
     if (!radio.ok() || chdir(radio.folder().c_str()) != 0) {
         std::fprintf(stderr, "write_bench: the emulator did not start\n");
@@ -93,8 +101,9 @@ int main() {
     }
     const long dumpAfterSegment = fileSize("read.hex");
     if (result != 0 || downloadLines != 205 || dumpAfterSegment <= 0) {
-        std::fprintf(stderr, "write_bench: the Write failed (result %d, %zu lines, dump %ld bytes)\n", result,
-                     downloadLines, dumpAfterSegment);
+        std::fprintf(stderr,
+                     "write_bench: the Write failed (result %d, %zu lines, dump %ld bytes)\n",
+                     result, downloadLines, dumpAfterSegment);
         return 1;
     }
 
@@ -121,8 +130,9 @@ int main() {
     const double floor = static_cast<double>(f.at - t0) / 1e9;
     std::printf("whole Write (program, download then read-back and compare)\n");
     std::printf("  wall time          %9.3f s\n", wall);
-    std::printf("  protocol floor     %9.3f s  (fixed waits %.3f s, characters at 9600 baud %.3f s)\n", floor,
-                f.waitNs / 1e9, f.charNs / 1e9);
+    std::printf(
+        "  protocol floor     %9.3f s  (fixed waits %.3f s, characters at 9600 baud %.3f s)\n",
+        floor, f.waitNs / 1e9, f.charNs / 1e9);
     std::printf("  wall / floor       %9.4f    (target at most 1.01)\n", wall / floor);
     std::printf("  CPU user+system    %9.3f s  = %.3f %% of one core (target at most 1 %%)\n", cpu,
                 100.0 * cpu / wall);

@@ -40,16 +40,18 @@ namespace {
 // A terminal of 80 by 25 that is never shown: every frame goes through the
 // encoder as for xterm, and the bytes of the last one are kept.
 class MeasuredTerminal : public tvb::Display, public tvb::Input {
-public:
+  public:
     MeasuredTerminal()
         : encoder(tvb::ColorMode::Colors16,
-                  {"\x1b[?25l", "\x1b[?12l\x1b[?25h\x1b[3 q", "\x1b[?12l\x1b[?25h\x1b[1 q"}) {
+                  {"\x1b[?25l", "\x1b[?12l\x1b[?25h\x1b[3 q", "\x1b[?12l\x1b[?25h\x1b[1 q"})
+    {
         encoder.setSize(80, 25);
     }
     int cols() const override { return 80; }
     int rows() const override { return 25; }
     int colors() const override { return 16; }
-    void flush(const tvb::Cell *cells, int c, int r, int x, int y, tvb::CursorShape shape) override {
+    void flush(const tvb::Cell *cells, int c, int r, int x, int y, tvb::CursorShape shape) override
+    {
         out.clear();
         encoder.encode(cells, c, r, x, y, shape, out);
     }
@@ -61,17 +63,22 @@ public:
     void forget() { encoder.invalidate(); }
     size_t lastBytes() const { return out.size(); }
 
-private:
+  private:
     tvb::ScreenEncoder encoder;
     std::string out;
 };
 
 class BenchApp : public TApplication {
-public:
-    BenchApp() : TProgInit(&BenchApp::initStatusLine, &BenchApp::initMenuBar, &TApplication::initDeskTop) {}
+  public:
+    BenchApp()
+        : TProgInit(&BenchApp::initStatusLine, &BenchApp::initMenuBar, &TApplication::initDeskTop)
+    {
+    }
 
-    static TMenuBar *initMenuBar(TRect r) {
+    static TMenuBar *initMenuBar(TRect r)
+    {
         r.b.y = r.a.y + 1;
+        // clang-format off
         return new TMenuBar(r, *new TSubMenu("~F~ile", kbAltF) +
                                    *new TMenuItem("~O~pen...", cmOK, kbF3, hcNoContext, "F3") +
                                    *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
@@ -79,24 +86,30 @@ public:
                                    *new TMenuItem("~C~opy", cmOK, kbNoKey) +
                                *new TSubMenu("~H~elp", kbAltH) +
                                    *new TMenuItem("~A~bout", cmOK, kbNoKey));
+        // clang-format on
     }
-    static TStatusLine *initStatusLine(TRect r) {
+    static TStatusLine *initStatusLine(TRect r)
+    {
         r.a.y = r.b.y - 1;
+        // clang-format off
         return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
                                       *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
                                       *new TStatusItem("~F10~ Menu", kbF10, cmMenu) +
                                       *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit));
+        // clang-format on
     }
 };
 
-double cpuMs() {
+double cpuMs()
+{
     struct timespec ts;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 // Processor time of one full redraw: every view draws, every cell is sent.
-double fullRedrawMs(MeasuredTerminal &terminal, int rounds) {
+double fullRedrawMs(MeasuredTerminal &terminal, int rounds)
+{
     double start = cpuMs();
     for (int i = 0; i < rounds; ++i) {
         TProgram::application->redraw();
@@ -106,7 +119,8 @@ double fullRedrawMs(MeasuredTerminal &terminal, int rounds) {
     return (cpuMs() - start) / rounds;
 }
 
-void typeKey(ushort keyCode) {
+void typeKey(ushort keyCode)
+{
     TEvent ev;
     ev.what = evKeyDown;
     ev.keyDown.keyCode = keyCode;
@@ -116,7 +130,8 @@ void typeKey(ushort keyCode) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     int rounds = argc > 1 ? std::atoi(argv[1]) : 2000;
     if (rounds < 1)
         rounds = 1;
@@ -158,13 +173,16 @@ int main(int argc, char **argv) {
         }
 
         std::printf("tv_bench: 80 x 25, %d rounds, xterm colours\n", rounds);
-        std::printf("full redraw, first screen:      %8.4f ms CPU  (target <= 0.3 ms)  %6zu bytes\n",
-                    firstScreenMs, firstScreenBytes);
-        std::printf("full redraw, dialog open:       %8.4f ms CPU  (target <= 0.3 ms)  %6zu bytes\n",
-                    dialogMs, dialogBytes);
-        std::printf("one key into the input line:    first %zu bytes, next %d keys %.1f on average, "
-                    "at most %zu  (target <= 32 bytes); the line holds \"%s\"\n",
-                    firstKey, keys, double(sum) / keys, most, line->data);
+        std::printf(
+            "full redraw, first screen:      %8.4f ms CPU  (target <= 0.3 ms)  %6zu bytes\n",
+            firstScreenMs, firstScreenBytes);
+        std::printf(
+            "full redraw, dialog open:       %8.4f ms CPU  (target <= 0.3 ms)  %6zu bytes\n",
+            dialogMs, dialogBytes);
+        std::printf(
+            "one key into the input line:    first %zu bytes, next %d keys %.1f on average, "
+            "at most %zu  (target <= 32 bytes); the line holds \"%s\"\n",
+            firstKey, keys, double(sum) / keys, most, line->data);
     }
     tvb::install(nullptr, nullptr);
     return 0;

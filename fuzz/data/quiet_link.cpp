@@ -13,7 +13,7 @@ Boolean readData(std::ostream &, int) { return True; }
 namespace {
 
 class silentConsole : public platform::ConsoleSink {
-public:
+  public:
     void gotoXY(int, int) override {}
     void write(const char *) override {}
     void waitKey() override {}

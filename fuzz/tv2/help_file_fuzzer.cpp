@@ -9,7 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     static const std::string path = "/tmp/help-fuzz-" + std::to_string(getpid()) + ".HLP";
     FILE *f = fopen(path.c_str(), "wb");
     if (!f)

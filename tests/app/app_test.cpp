@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir = scratchDir();
@@ -77,7 +77,8 @@ protected:
     {
         return device.action([this, text] {
             EXPECT_NE(std::string::npos, squeezed(device.screenText()).find(squeezed(text)))
-                << "expected on screen: " << text << "\n" << device.screenText();
+                << "expected on screen: " << text << "\n"
+                << device.screenText();
         });
     }
 
@@ -99,9 +100,8 @@ protected:
 TEST_F(AppTest, FirstStartInEmptyFolder)
 {
     expectOnScreen("Unable to load file kv4720.dat.").key(kbEnter);
-    device.action([this] {
-        EXPECT_EQ(std::string::npos, device.screenText().find("Unable to load"));
-    });
+    device.action(
+        [this] { EXPECT_EQ(std::string::npos, device.screenText().find("Unable to load")); });
     device.key(kbAltX);
     start();
     EXPECT_EQ(1, app->Port);
@@ -383,7 +383,8 @@ TEST_F(AppTest, PrintAndPageEjectReachThePrinter)
                           "System Type:  RIC\r\n"
                           "Options: Queing \r\n"
                           "\f"
-                          "\x1B" "E"),
+                          "\x1B"
+                          "E"),
               bytesOf("printer.out"));
 }
 
@@ -463,9 +464,7 @@ TEST_F(AppTest, RightClickIsIgnored)
     // "File" stands on the menu bar after the system menu's sign.
     const int fileX = 6;
     device.press(fileX, 0, mbRightButton).release(fileX, 0);
-    device.action([this] {
-        EXPECT_EQ(std::string::npos, device.screenText().find("Save As"));
-    });
+    device.action([this] { EXPECT_EQ(std::string::npos, device.screenText().find("Save As")); });
     device.click(fileX, 0);
     expectOnScreen("Save As").key(kbEsc).key(kbEsc).key(kbAltX);
     app->run();
@@ -481,12 +480,9 @@ TEST_F(AppTest, EditorOkMarksDataUnsavedEvenWithoutChange)
         bool unsaved;
     };
     const Case cases[] = {
-        {kbAltG, "Radio Features", kbAltK, true},
-        {kbAltG, "Radio Features", kbEsc, false},
-        {kbAltS, "System 1", kbAltK, true},
-        {kbAltS, "System 1", kbEsc, false},
-        {kbAltC, "Call 1", kbAltK, true},
-        {kbAltC, "Call 1", kbEsc, false},
+        {kbAltG, "Radio Features", kbAltK, true}, {kbAltG, "Radio Features", kbEsc, false},
+        {kbAltS, "System 1", kbAltK, true},       {kbAltS, "System 1", kbEsc, false},
+        {kbAltC, "Call 1", kbAltK, true},         {kbAltC, "Call 1", kbEsc, false},
     };
     haveDataFile();
     start();
@@ -506,9 +502,8 @@ TEST_F(AppTest, EditorOkMarksDataUnsavedEvenWithoutChange)
                 EXPECT_EQ(editing, status.substr(1, status.find_last_not_of(' ')));
         });
         device.key(c.endKey);
-        device.action([this, &c] {
-            EXPECT_EQ(std::string::npos, device.screenText().find(c.title));
-        });
+        device.action(
+            [this, &c] { EXPECT_EQ(std::string::npos, device.screenText().find(c.title)); });
         device.key(kbAltX);
         app->run();
         EXPECT_FALSE(device.ranDry());

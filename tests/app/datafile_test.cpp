@@ -19,11 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 class DataFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = scratchDir();
-    }
+  protected:
+    void SetUp() override { dir = scratchDir(); }
     void TearDown() override { fs::remove_all(dir); }
 
     // Files in the scratch folder other than the given one.

@@ -42,7 +42,7 @@ std::vector<uint8_t> radioMemory(const DataSet &d)
 }
 
 class EndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { dir = scratchDir(); }
     void TearDown() override
     {
@@ -236,7 +236,8 @@ TEST_F(EndToEnd, PrintAndPageEjectThroughAPrinterCommand)
     session->keys("M-n");
     quit();
     EXPECT_EQ(std::string("Radio Features\r\n\r\nComments:  \r\nDrop Out Delay:  4 seconds\r\n"
-                          "Adaptive Scan Queue Size:  4\r\nFeatures: \r\n\f\x1B" "E"),
+                          "Adaptive Scan Queue Size:  4\r\nFeatures: \r\n\f\x1B"
+                          "E"),
               bytesOf(dir / "printed.txt"));
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 class ScreenConsoleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         TScreen::init();

@@ -47,9 +47,9 @@ std::string defaultDataFile()
 fs::path scratchDir()
 {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::temp_directory_path() /
-                   ("kv4720-" + std::string(info->test_suite_name()) + "-" + info->name() +
-                    "-" + std::to_string(::getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / ("kv4720-" + std::string(info->test_suite_name()) + "-" +
+                                     info->name() + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

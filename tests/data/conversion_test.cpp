@@ -10,10 +10,16 @@
 
 namespace {
 
-const std::uint8_t *bytesOf(const void *object) { return static_cast<const std::uint8_t *>(object); }
+const std::uint8_t *bytesOf(const void *object)
+{
+    return static_cast<const std::uint8_t *>(object);
+}
 
 // Sets every byte of an image block, filler and reserved bytes included.
-void fillBlock(systemMap &block, int value) { std::memset(static_cast<void *>(&block), value, sizeof block); }
+void fillBlock(systemMap &block, int value)
+{
+    std::memset(static_cast<void *>(&block), value, sizeof block);
+}
 
 const systemMap DefaultBlock;
 
@@ -124,8 +130,7 @@ TEST(ToImage, CallNeedsSystemAndReceiveId)
         std::strcpy(c.cellLine1, "GONE");
         systemMap block;
         block = c;
-        EXPECT_EQ(std::memcmp(bytesOf(&block), bytesOf(&DefaultBlock), 64), 0)
-            << missing;
+        EXPECT_EQ(std::memcmp(bytesOf(&block), bytesOf(&DefaultBlock), 64), 0) << missing;
     }
 }
 
@@ -225,9 +230,15 @@ TEST(FromImage, ValuesOutsideTheRecordsRangesBecomeZero)
         std::int32_t system, id, inhibit, scan;
     } const cases[] = {
         // value, system number, IDs, inhibit bounds, preferred scan entry
-        {0, 0, 0, 0, 0},        {50, 50, 50, 50, 50},       {51, 0, 51, 51, 0},
-        {250, 0, 250, 250, 0},  {251, 0, 0, 0, 0},          {255, 0, 0, 0, 0},
-        {0x45, 0, 0x45, 0x45, 0x45}, {0xC5, 0, 0xC5, 0xC5, 0xC5}, {0x33, 0, 0x33, 0x33, 0},
+        {0, 0, 0, 0, 0},
+        {50, 50, 50, 50, 50},
+        {51, 0, 51, 51, 0},
+        {250, 0, 250, 250, 0},
+        {251, 0, 0, 0, 0},
+        {255, 0, 0, 0, 0},
+        {0x45, 0, 0x45, 0x45, 0x45},
+        {0xC5, 0, 0xC5, 0xC5, 0xC5},
+        {0x33, 0, 0x33, 0x33, 0},
     };
     for (const auto &c : cases) {
         systemMap block;
@@ -361,7 +372,7 @@ TEST(RoundTrip, RandomRecordsComeBackAsTheImageCarriesThem)
     std::mt19937 random(1995);
     auto upTo = [&random](int highest) { return int(random() % unsigned(highest + 1)); };
     auto orZero = [&](int highest) { return upTo(3) == 0 ? 0 : upTo(highest); };
-    auto name = [&](char (&line)[9]) {
+    auto name = [&](char(&line)[9]) {
         int length = upTo(8);
         for (int i = 0; i < length; ++i)
             line[i] = (i > 0 && i < length - 1 && upTo(4) == 0) ? ' ' : char('A' + upTo(25));

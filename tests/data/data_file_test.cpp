@@ -52,8 +52,8 @@ TEST(DataFile, DefaultDataSetBytes)
     std::string expected = bytes({0x00}) + std::string(79, ' ') + bytes({2, 0, 4, 0, 4, 0, 0, 0});
     std::string system(158, '\0');
     system[140] = 3;
-    std::string call = bytes({0}) + std::string(8, ' ') + bytes({0}) + std::string(8, ' ') +
-                       std::string(16, '\0');
+    std::string call =
+        bytes({0}) + std::string(8, ' ') + bytes({0}) + std::string(8, ' ') + std::string(16, '\0');
     for (int i = 0; i < SystemCount; ++i)
         expected += system;
     for (int i = 0; i < CallCount; ++i)
@@ -167,9 +167,7 @@ TEST(DataFile, ShortFileLeavesTheRestAsItWas)
 TEST(DataFile, RandomDataSetsReadBackIdentical)
 {
     std::mt19937 random(4720);
-    auto any = [&random](int bytes) {
-        return std::uint32_t(random()) >> (32 - 8 * bytes);
-    };
+    auto any = [&random](int bytes) { return std::uint32_t(random()) >> (32 - 8 * bytes); };
     auto anyText = [&](char *text, int size) {
         for (int i = 0; i < size; ++i)
             text[i] = char(any(1));

@@ -66,7 +66,10 @@ radio_map sampleImage()
     return map;
 }
 
-const std::uint8_t *bytesOf(const radio_map &map) { return reinterpret_cast<const std::uint8_t *>(&map); }
+const std::uint8_t *bytesOf(const radio_map &map)
+{
+    return reinterpret_cast<const std::uint8_t *>(&map);
+}
 
 // Sets the checksum of a record line to match its other bytes.
 void reseal(std::string &line)
@@ -80,7 +83,8 @@ void reseal(std::string &line)
 }
 
 // Replaces data byte `index` (0 to 15) of the record at `address` in a dump.
-void setDumpByte(std::string &dump, unsigned address, int index, const char *hexDigits, bool resealIt)
+void setDumpByte(std::string &dump, unsigned address, int index, const char *hexDigits,
+                 bool resealIt)
 {
     char header[10];
     std::snprintf(header, sizeof header, ":10%04X00", address);
@@ -158,7 +162,8 @@ TEST_F(HexTransfer, FailedReadBackIsReportedAfterItsCause)
     theLink().tamper = [](std::string &dump) { setDumpByte(dump, 0x1010, 15, "02", true); };
     radio_map map;
     EXPECT_EQ(map.program(1), 1);
-    EXPECT_EQ(reportedErrors(), (std::vector<std::string>{"Data compare error.", "Error of load(,1)"}));
+    EXPECT_EQ(reportedErrors(),
+              (std::vector<std::string>{"Data compare error.", "Error of load(,1)"}));
     theLink().tamper = nullptr;
     theLink().readResult = 4;
     reportedErrors().clear();
@@ -177,7 +182,7 @@ struct dumpCase {
 };
 
 class DumpParsing : public transferTest {
-protected:
+  protected:
     void SetUp() override
     {
         transferTest::SetUp();
@@ -195,7 +200,15 @@ TEST_F(DumpParsing, TableOfDumps)
     const std::string tooLong(100, 'X');
     const dumpCase cases[] = {
         {"unchanged, reading", [](std::string &) {}, 0, 0, {}, 0},
-        {"lower case", [](std::string &d) { for (char &c : d) c = char(std::tolower(c)); }, 1, 0, {}, 0},
+        {"lower case",
+         [](std::string &d) {
+             for (char &c : d)
+                 c = char(std::tolower(c));
+         },
+         1,
+         0,
+         {},
+         0},
         {"carriage returns",
          [](std::string &d) {
              std::string crlf;
@@ -203,51 +216,130 @@ TEST_F(DumpParsing, TableOfDumps)
                  crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
              d = crlf;
          },
-         1, 0, {}, 0},
+         1,
+         0,
+         {},
+         0},
         {"last line without line feed",
-         [](std::string &d) { d.erase(d.find(":00000001FF") - 1); }, 1, 0, {}, 0},
+         [](std::string &d) { d.erase(d.find(":00000001FF") - 1); },
+         1,
+         0,
+         {},
+         0},
         {"text after the last record ignored",
-         [](std::string &d) { d += std::string(15000, 'Z'); }, 1, 0, {}, 0},
-        {"blank first line", [](std::string &d) { d.insert(0, "\n"); }, 0, 1,
-         {"Invalid address returned."}, 1},
-        {"segment record left in", [](std::string &d) { d.insert(0, ":020000022000DC\n"); }, 0, 1,
-         {"Invalid address returned."}, 1},
-        {"records out of order", [](std::string &d) { d.erase(44 * 7, 44); }, 1, 1,
-         {"Invalid address returned."}, 1},
-        {"NUL inside the header", [](std::string &d) { d[44 * 3 + 5] = '\0'; }, 0, 1,
-         {"Invalid address returned."}, 1},
+         [](std::string &d) { d += std::string(15000, 'Z'); },
+         1,
+         0,
+         {},
+         0},
+        {"blank first line",
+         [](std::string &d) { d.insert(0, "\n"); },
+         0,
+         1,
+         {"Invalid address returned."},
+         1},
+        {"segment record left in",
+         [](std::string &d) { d.insert(0, ":020000022000DC\n"); },
+         0,
+         1,
+         {"Invalid address returned."},
+         1},
+        {"records out of order",
+         [](std::string &d) { d.erase(44 * 7, 44); },
+         1,
+         1,
+         {"Invalid address returned."},
+         1},
+        {"NUL inside the header",
+         [](std::string &d) { d[44 * 3 + 5] = '\0'; },
+         0,
+         1,
+         {"Invalid address returned."},
+         1},
         {"ends before the features", [](std::string &d) { d.erase(44 * 200); }, 0, 1, {}, 0},
-        {"ends before the last feature record", [](std::string &d) { d.erase(44 * 203); }, 1, 1, {}, 0},
+        {"ends before the last feature record",
+         [](std::string &d) { d.erase(44 * 203); },
+         1,
+         1,
+         {},
+         0},
         {"empty", [](std::string &d) { d.clear(); }, 0, 1, {}, 0},
         {"line of 131 characters",
-         [&](std::string &d) { d.insert(43, std::string(88, ' ')); }, 1, 0, {}, 0},
+         [&](std::string &d) { d.insert(43, std::string(88, ' ')); },
+         1,
+         0,
+         {},
+         0},
         {"line of 132 characters",
-         [&](std::string &d) { d.insert(43, std::string(89, ' ')); }, 1, 1, {}, 0},
-        {"line far too long", [&](std::string &d) { d.insert(44 * 10 + 43, tooLong); }, 0, 1, {}, 0},
-        {"short line", [](std::string &d) { d.replace(44 * 5, 43, ":10105000FF"); }, 0, 1,
-         {"Checksum error."}, 0},
-        {"wrong checksum, reading", [](std::string &d) { d[41] = d[41] == '0' ? '1' : '0'; }, 0, 1,
-         {"Checksum error."}, 0},
+         [&](std::string &d) { d.insert(43, std::string(89, ' ')); },
+         1,
+         1,
+         {},
+         0},
+        {"line far too long",
+         [&](std::string &d) { d.insert(44 * 10 + 43, tooLong); },
+         0,
+         1,
+         {},
+         0},
+        {"short line",
+         [](std::string &d) { d.replace(44 * 5, 43, ":10105000FF"); },
+         0,
+         1,
+         {"Checksum error."},
+         0},
+        {"wrong checksum, reading",
+         [](std::string &d) { d[41] = d[41] == '0' ? '1' : '0'; },
+         0,
+         1,
+         {"Checksum error."},
+         0},
         {"wrong byte, same checksum, reading",
-         [](std::string &d) { setDumpByte(d, 0x1C40, 0, "77", false); }, 0, 1, {"Checksum error."}, 0},
+         [](std::string &d) { setDumpByte(d, 0x1C40, 0, "77", false); },
+         0,
+         1,
+         {"Checksum error."},
+         0},
         {"wrong byte, same checksum, comparing",
-         [](std::string &d) { setDumpByte(d, 0x1C40, 0, "77", false); }, 1, 1,
-         {"Data compare error."}, 0},
+         [](std::string &d) { setDumpByte(d, 0x1C40, 0, "77", false); },
+         1,
+         1,
+         {"Data compare error."},
+         0},
         {"wrong byte, good checksum, comparing",
-         [](std::string &d) { setDumpByte(d, 0x1CA0, 15, "01", true); }, 1, 1,
-         {"Data compare error."}, 0},
+         [](std::string &d) { setDumpByte(d, 0x1CA0, 15, "01", true); },
+         1,
+         1,
+         {"Data compare error."},
+         0},
         {"test mode byte with more bits, comparing",
-         [](std::string &d) { setDumpByte(d, 0x1C80, 3, "FF", true); }, 1, 0, {}, 0},
+         [](std::string &d) { setDumpByte(d, 0x1C80, 3, "FF", true); },
+         1,
+         0,
+         {},
+         0},
         {"other image checksum, comparing",
-         [](std::string &d) { setDumpByte(d, 0x1CB0, 15, "00", true); }, 1, 0, {}, 0},
-        {"sign in a byte", [](std::string &d) { setDumpByte(d, 0x1000, 0, "-1", true); }, 0, 0, {}, 0},
+         [](std::string &d) { setDumpByte(d, 0x1CB0, 15, "00", true); },
+         1,
+         0,
+         {},
+         0},
+        {"sign in a byte",
+         [](std::string &d) { setDumpByte(d, 0x1000, 0, "-1", true); },
+         0,
+         0,
+         {},
+         0},
         {"binary noise",
          [](std::string &d) {
              d.clear();
              for (int i = 1; i <= 30000; ++i)
                  d += i % 40 == 0 ? '\n' : char((i * 7919) >> 3);
          },
-         0, 1, {"Invalid address returned."}, 1},
+         0,
+         1,
+         {"Invalid address returned."},
+         1},
     };
     for (const dumpCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,10 +451,18 @@ TEST(Decode, ConvertsAsStrtolDoes)
         int offset, len;
         long value;
     } const cases[] = {
-        {":10100000", 1, 2, 0x10}, {":1010ABCD", 5, 4, 0xABCD}, {"ff", 0, 2, 255},
-        {" 7", 0, 2, 7},           {"-1", 0, 2, -1},            {"+f", 0, 2, 15},
-        {"G1", 0, 2, 0},           {"1G", 0, 2, 1},             {"12345", 1, 2, 0x23},
-        {"5", 0, 2, 5},            {"", 0, 2, 0},               {"0x", 0, 2, 0},
+        {":10100000", 1, 2, 0x10},
+        {":1010ABCD", 5, 4, 0xABCD},
+        {"ff", 0, 2, 255},
+        {" 7", 0, 2, 7},
+        {"-1", 0, 2, -1},
+        {"+f", 0, 2, 15},
+        {"G1", 0, 2, 0},
+        {"1G", 0, 2, 1},
+        {"12345", 1, 2, 0x23},
+        {"5", 0, 2, 5},
+        {"", 0, 2, 0},
+        {"0x", 0, 2, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(decode(c.line, c.offset, c.len), c.value) << c.line;
@@ -383,10 +483,17 @@ TEST(Display, DefaultFeatures)
                         "\n"
                         "Radio Features = 3f\n"
                         "       00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f \n"
-                        "0000:  02 04 01 " + zeros(13) + "\n"
-                        "0010:  " + zeros(16) + "\n"
-                        "0020:  " + zeros(16) + "\n"
-                        "0030:  " + zeros(15) + "\n");
+                        "0000:  02 04 01 " +
+                            zeros(13) +
+                            "\n"
+                            "0010:  " +
+                            zeros(16) +
+                            "\n"
+                            "0020:  " +
+                            zeros(16) +
+                            "\n"
+                            "0030:  " +
+                            zeros(15) + "\n");
     os.str("");
     os << 255 << ' ' << std::setw(3) << 1;
     EXPECT_EQ(os.str(), "ff 001");

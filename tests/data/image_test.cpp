@@ -17,7 +17,10 @@ const std::uint8_t DefaultBlock[64] = {
     0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
 };
 
-const std::uint8_t *bytesOf(const void *object) { return static_cast<const std::uint8_t *>(object); }
+const std::uint8_t *bytesOf(const void *object)
+{
+    return static_cast<const std::uint8_t *>(object);
+}
 
 TEST(ImageLayout, NewImageHoldsTheDefaults)
 {
@@ -53,12 +56,13 @@ TEST(ImageLayout, PackedValuesGiveTheirBytes)
          false, 30, 0x94},
         {"base cut to 5 bits", [](systemMap &b, radio_features &) { b.P1E.baseRepeaterNo(0x3F); },
          false, 30, 0x1F},
-        {"RIC time-out 3", [](systemMap &b, radio_features &) { b.P1F.ricTot(3); }, false, 31, 0x0F},
+        {"RIC time-out 3", [](systemMap &b, radio_features &) { b.P1F.ricTot(3); }, false, 31,
+         0x0F},
         {"dispatch time-out 1", [](systemMap &b, radio_features &) { b.P1F.dispatchTot(1); }, false,
          31, 0x01},
         {"RIC call", [](systemMap &b, radio_features &) { b.P2C.ric(1); }, false, 44, 0x01},
-        {"emergency tone", [](systemMap &b, radio_features &) { b.P2C.emergencyTone(1); }, false, 44,
-         0x02},
+        {"emergency tone", [](systemMap &b, radio_features &) { b.P2C.emergencyTone(1); }, false,
+         44, 0x02},
         {"queing", [](systemMap &b, radio_features &) { b.P2C.queing(1); }, false, 44, 0x04},
         {"compander", [](systemMap &b, radio_features &) { b.P2C.compander(1); }, false, 44, 0x20},
         {"delay 7", [](systemMap &, radio_features &f) { f.P00.delay(7); }, true, 0, 0x07},
@@ -86,7 +90,8 @@ TEST(ImageLayout, PackedValuesReadBack)
     EXPECT_EQ(block.P1E.baseRepeaterNo(), 20u);
     EXPECT_EQ(block.P1F.dispatchTot(), 1u);
     EXPECT_EQ(block.P1F.ricTot(), 2u);
-    EXPECT_EQ(block.P2C.ric() + block.P2C.emergencyTone() + block.P2C.queing() + block.P2C.compander(),
+    EXPECT_EQ(block.P2C.ric() + block.P2C.emergencyTone() + block.P2C.queing() +
+                  block.P2C.compander(),
               4u);
     radio_features features;
     features.P00.value = 0xFD;

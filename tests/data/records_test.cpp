@@ -11,8 +11,7 @@
 namespace {
 
 // An empty name or comment line: NUL, then spaces to the end of the array.
-template <std::size_t N>
-void expectEmptyLine(const char (&line)[N])
+template <std::size_t N> void expectEmptyLine(const char (&line)[N])
 {
     EXPECT_EQ(line[0], '\0');
     for (std::size_t i = 1; i < N; ++i)
@@ -130,8 +129,7 @@ TEST(RecordCopy, SystemCopyTakesEveryField)
 }
 
 // Each change must make two otherwise equal records differ.
-template <class Record>
-struct fieldChange {
+template <class Record> struct fieldChange {
     const char *field;
     std::function<void(Record &)> change;
     bool differs;
@@ -139,8 +137,7 @@ struct fieldChange {
 
 // Applies each change to one of two default records and checks both
 // comparison operators.
-template <class Record, std::size_t N>
-void expectChanges(const fieldChange<Record> (&cases)[N])
+template <class Record, std::size_t N> void expectChanges(const fieldChange<Record> (&cases)[N])
 {
     for (const auto &c : cases) {
         Record a, b;

@@ -86,11 +86,26 @@ TEST(PrintedReport, SystemExample)
     s.channels[0] = {300, 1};
     s.channels[1] = {301, 0};
     const std::string grid[] = {
-        " 1. 300 RIC   " " 6.           " "11.           " "16.           ",
-        " 2. 301       " " 7.           " "12.           " "17.           ",
-        " 3.           " " 8.           " "13.           " "18.           ",
-        " 4.           " " 9.           " "14.           " "19.           ",
-        " 5.           " "10.           " "15.           " "20.           ",
+        " 1. 300 RIC   "
+        " 6.           "
+        "11.           "
+        "16.           ",
+        " 2. 301       "
+        " 7.           "
+        "12.           "
+        "17.           ",
+        " 3.           "
+        " 8.           "
+        "13.           "
+        "18.           ",
+        " 4.           "
+        " 9.           "
+        "14.           "
+        "19.           ",
+        " 5.           "
+        "10.           "
+        "15.           "
+        "20.           ",
     };
     std::string expected = "\n\n"
                            "System 3  Area:  1   Base:  2\n"
@@ -110,10 +125,11 @@ TEST(PrintedReport, SystemWithOnlyABase)
     systemData s;
     s.base = 20;
     s.dispatchTOT = 0;
-    EXPECT_EQ(printed(s, 50), std::string("\n\n"
-                                          "System 50  Area:  0   Base:  20\n"
-                                          "RIC Timeout Time:  15 minutes   Dispatch Timeout Time:  30 seconds\n") +
-                                  EmptyGrid);
+    EXPECT_EQ(printed(s, 50),
+              std::string("\n\n"
+                          "System 50  Area:  0   Base:  20\n"
+                          "RIC Timeout Time:  15 minutes   Dispatch Timeout Time:  30 seconds\n") +
+                  EmptyGrid);
 }
 
 TEST(PrintedReport, CallExample)
@@ -134,12 +150,11 @@ TEST(PrintedReport, CallExample)
 }
 
 // One line of a record's text that a change of the record must produce.
-template <class Record>
-struct lineCase {
+template <class Record> struct lineCase {
     const char *what;
     std::function<void(Record &)> change;
-    std::string line;      // expected somewhere in the text
-    const char *absent;    // must not be in the text (nullptr: no check)
+    std::string line;    // expected somewhere in the text
+    const char *absent;  // must not be in the text (nullptr: no check)
 };
 
 template <class Record, std::size_t N, class Print>
@@ -161,9 +176,11 @@ TEST(PrintedReport, FeatureLines)
     const lineCase<featureData> cases[] = {
         {"first delay", [](featureData &f) { f.dropOutDelay = 0; }, "Delay:  1 second\n", nullptr},
         {"delay past the table", [](featureData &f) { f.dropOutDelay = 8; }, "Delay:  \n", nullptr},
-        {"largest delay code", [](featureData &f) { f.dropOutDelay = 0xFFFF; }, "Delay:  \n", nullptr},
+        {"largest delay code", [](featureData &f) { f.dropOutDelay = 0xFFFF; }, "Delay:  \n",
+         nullptr},
         {"negative queue size", [](featureData &f) { f.asqs = -3; }, "Size:  -3\n", nullptr},
-        {"test mode only", [](featureData &f) { f.features = 1; }, "Features: Test Mode \n", nullptr},
+        {"test mode only", [](featureData &f) { f.features = 1; }, "Features: Test Mode \n",
+         nullptr},
         {"80 characters without terminator",
          [](featureData &f) { std::memset(f.comments, 'x', 80); },
          "Comments:  " + std::string(80, 'x') + "\nDrop", nullptr},
@@ -176,12 +193,14 @@ TEST(PrintedReport, SystemLines)
     systemData inUse;
     inUse.base = 1;
     const lineCase<systemData> cases[] = {
-        {"RIC time-out none", [](systemData &s) { s.ricTOT = 3; }, "Time:  None   Dispatch", nullptr},
+        {"RIC time-out none", [](systemData &s) { s.ricTOT = 3; }, "Time:  None   Dispatch",
+         nullptr},
         {"RIC time-out past the table", [](systemData &s) { s.ricTOT = 4; },
          "RIC Timeout Time:     Dispatch", nullptr},
         {"dispatch time-out past the table", [](systemData &s) { s.dispatchTOT = 0xFFFF; },
          "Dispatch Timeout Time:  \n", nullptr},
-        {"second option bit only", [](systemData &s) { s.options = 2; }, "\nOptions:  \n", "Offset"},
+        {"second option bit only", [](systemData &s) { s.options = 2; }, "\nOptions:  \n",
+         "Offset"},
         {"both option bits", [](systemData &s) { s.options = 3; },
          "\nOptions:  -12.5 kHz Offset  \n", nullptr},
         {"inhibit upper bound only", [](systemData &s) { s.inhibit[1] = 20; }, "\n 1. ", "Inhibit"},
@@ -191,7 +210,10 @@ TEST(PrintedReport, SystemLines)
          "\nPreferred Scan List:  50\n", nullptr},
         {"phone flag on an unused repeater", [](systemData &s) { s.channels[19].ricFlag = 1; },
          " 5.           10.           15.           20.           \n", "RIC   "},
-        {"four-digit channel", [](systemData &s) { s.channels[4] = {1000, 0}; },
+        {"four-digit channel",
+         [](systemData &s) {
+             s.channels[4] = {1000, 0};
+         },
          " 5. 1000       10.", nullptr},
     };
     expectLines(cases, inUse, [](const systemData &s) { return printed(s, 1); });

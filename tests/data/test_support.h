@@ -16,13 +16,13 @@
 #include "platform/console.h"
 
 struct fakeLink {
-    std::string sent;       // what writeData was given
-    int writeResult = 0;    // non-zero: the link fails, nothing is kept
+    std::string sent;     // what writeData was given
+    int writeResult = 0;  // non-zero: the link fails, nothing is kept
     int writeCalls = 0;
-    std::string dump;       // what readData writes; writeData sets it to
-                            // the records after the segment record
+    std::string dump;                           // what readData writes; writeData sets it to
+                                                // the records after the segment record
     std::function<void(std::string &)> tamper;  // alters each dump sent
-    int readResult = 0;     // non-zero: the link fails, nothing is sent
+    int readResult = 0;                         // non-zero: the link fails, nothing is sent
     int readCalls = 0;
 };
 fakeLink &theLink();
@@ -32,7 +32,7 @@ std::vector<std::string> &reportedErrors();
 
 // Collects the direct screen texts.
 class capturingConsole : public platform::ConsoleSink {
-public:
+  public:
     std::string text;
     int keyWaits = 0;
     int lastCol = 0, lastRow = 0;
@@ -42,7 +42,7 @@ public:
 };
 
 class transferTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     // The whole content of a file in the scratch directory ("" if missing).

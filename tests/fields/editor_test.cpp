@@ -27,7 +27,7 @@
 namespace {
 
 class Editors : public FieldsTest {
-protected:
+  protected:
     // The features editor, opened and read back as the application does.
     ushort openFeatures()
     {
@@ -41,8 +41,8 @@ protected:
 
     ushort openSystems()
     {
-        TSystemDialog *d =
-            static_cast<TSystemDialog *>(TProgram::application->validView(new TSystemDialog(systems)));
+        TSystemDialog *d = static_cast<TSystemDialog *>(
+            TProgram::application->validView(new TSystemDialog(systems)));
         if (!d)
             return 0;
         systemDialog = d;
@@ -89,7 +89,7 @@ protected:
     TSystemDialog *systemDialog = 0;
     TCallDialog *callDialog = 0;
 
-private:
+  private:
     ushort runEditor(TDialog *d, ushort context, const std::function<void()> &onOk)
     {
         d->setState(sfShadow, False);
@@ -189,9 +189,11 @@ TEST_F(Editors, EditorsStreamUnderTheirNames)
         std::function<bool(TStreamable *)> isSame;
     };
     const Case cases[] = {
-        {"TFeatureDialog", "Radio Features", [] { return static_cast<TDialog *>(new TFeatureDialog); },
+        {"TFeatureDialog", "Radio Features",
+         [] { return static_cast<TDialog *>(new TFeatureDialog); },
          [](TStreamable *s) { return dynamic_cast<TFeatureDialog *>(s) != 0; }},
-        {"TSystemDialog", "System 1", [this] { return static_cast<TDialog *>(new TSystemDialog(systems)); },
+        {"TSystemDialog", "System 1",
+         [this] { return static_cast<TDialog *>(new TSystemDialog(systems)); },
          [](TStreamable *s) { return dynamic_cast<TSystemDialog *>(s) != 0; }},
         {"TCallDialog", "Call 1", [this] { return static_cast<TDialog *>(new TCallDialog(calls)); },
          [](TStreamable *s) { return dynamic_cast<TCallDialog *>(s) != 0; }},
@@ -287,13 +289,18 @@ TEST_F(Editors, FeatureEnterMovesLikeTabExceptOnTheButtons)
         ushort result;
     };
     const Case cases[] = {
-        {"Enter walks to OK and presses it", {kbEnter, kbEnter, kbEnter, kbEnter, kbEnter},
-         {hcDOD_4, hcSFTest_Mode, hcAdaptiveScanQueueSize, hcFeaturesOK}, cmOK},
+        {"Enter walks to OK and presses it",
+         {kbEnter, kbEnter, kbEnter, kbEnter, kbEnter},
+         {hcDOD_4, hcSFTest_Mode, hcAdaptiveScanQueueSize, hcFeaturesOK},
+         cmOK},
         {"Tab walks to Cancel, Enter presses it",
          {kbTab, kbTab, kbTab, kbTab, kbTab, kbEnter},
-         {hcDOD_4, hcSFTest_Mode, hcAdaptiveScanQueueSize, hcFeaturesOK, hcFeaturesCancel}, cmCancel},
-        {"Tab wraps to the comments", {kbTab, kbTab, kbTab, kbTab, kbTab, kbTab, kbEsc},
-         {hcDOD_4, hcSFTest_Mode, hcAdaptiveScanQueueSize, hcFeaturesOK, hcFeaturesCancel, hcComments},
+         {hcDOD_4, hcSFTest_Mode, hcAdaptiveScanQueueSize, hcFeaturesOK, hcFeaturesCancel},
+         cmCancel},
+        {"Tab wraps to the comments",
+         {kbTab, kbTab, kbTab, kbTab, kbTab, kbTab, kbEsc},
+         {hcDOD_4, hcSFTest_Mode, hcAdaptiveScanQueueSize, hcFeaturesOK, hcFeaturesCancel,
+          hcComments},
          cmCancel},
     };
     for (const Case &c : cases) {
@@ -302,7 +309,8 @@ TEST_F(Editors, FeatureEnterMovesLikeTabExceptOnTheButtons)
         for (size_t i = 0; i < c.keys.size(); ++i) {
             h.key(c.keys[i]);
             if (i < c.contexts.size())
-                h.action([this, &c, i] { EXPECT_EQ(c.contexts[i], focusContext()) << "step " << i; });
+                h.action(
+                    [this, &c, i] { EXPECT_EQ(c.contexts[i], focusContext()) << "step " << i; });
         }
         EXPECT_EQ(c.result, openFeatures());
     }
@@ -412,9 +420,9 @@ TEST_F(Editors, TabWalksTheSystemPage)
         walk.push_back(hcRSNO);
         walk.push_back(hcRIC);
     }
-    for (ushort c : {hcTxInhibit1, hcTxInhibit2, hcRIC_TOT, hcDispatch_TOT_3, hcPreferredScan,
-                     hcPreferredScan, hcPreferredScan, hcPreferredScan, hcSystemOK, hcSystemCancel,
-                     hcArea})
+    for (ushort c :
+         {hcTxInhibit1, hcTxInhibit2, hcRIC_TOT, hcDispatch_TOT_3, hcPreferredScan, hcPreferredScan,
+          hcPreferredScan, hcPreferredScan, hcSystemOK, hcSystemCancel, hcArea})
         walk.push_back(c);
     for (size_t i = 0; i < walk.size(); ++i) {
         h.key(kbTab).action([this, &walk, i] {
@@ -595,7 +603,8 @@ TEST_F(Editors, SystemGoToStoresThePageFirst)
         resetRecords();
         systems[0] = c.first;
         h.text("1");
-        settle().key(kbF7).action([this, &c] { EXPECT_EQ(c.promptOpens, onScreen("Go To System")); });
+        settle().key(kbF7).action(
+            [this, &c] { EXPECT_EQ(c.promptOpens, onScreen("Go To System")); });
         for (ushort k : c.prompt)
             h.key(k);
         expectTitle(c.title);
@@ -657,17 +666,22 @@ TEST_F(Editors, TabAndEnterWalkTheCallPage)
         ushort last;
         ushort result;
     };
-    const std::vector<ushort> walk = {hcCellName, hcSystemTypeDispatch, hcSystemNumber, hcTxId,
-                                      hcRxId, hcCellTone, hcCellOK, hcCellCancel};
+    const std::vector<ushort> walk = {
+        hcCellName, hcSystemTypeDispatch, hcSystemNumber, hcTxId,
+        hcRxId,     hcCellTone,           hcCellOK,       hcCellCancel};
     const Case cases[] = {
         {"Tab to Cancel, Enter cancels", kbTab, walk, kbEnter, cmCancel},
-        {"Tab wraps to the first name line", kbTab,
+        {"Tab wraps to the first name line",
+         kbTab,
          {hcCellName, hcSystemTypeDispatch, hcSystemNumber, hcTxId, hcRxId, hcCellTone, hcCellOK,
           hcCellCancel, hcCellName},
-         kbEsc, cmCancel},
-        {"Enter walks to OK and presses it", kbEnter,
+         kbEsc,
+         cmCancel},
+        {"Enter walks to OK and presses it",
+         kbEnter,
          {hcCellName, hcSystemTypeDispatch, hcSystemNumber, hcTxId, hcRxId, hcCellTone, hcCellOK},
-         kbEnter, cmOK},
+         kbEnter,
+         cmOK},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -767,11 +781,19 @@ TEST_F(Editors, PromptsReturnTheNumberChosen)
     const Case cases[] = {
         {"Enter at once takes 1", copySystem, "Copy System", "System", {kbEnter}, 1},
         {"Esc gives 0", gotoSystem, "Go To System", "System", {kbEsc}, 0},
-        {"the label's hot key reaches the number", copyCall, "Copy Call", "Call",
-         {kbAltC, '5', '0', kbEnter}, 50},
+        {"the label's hot key reaches the number",
+         copyCall,
+         "Copy Call",
+         "Call",
+         {kbAltC, '5', '0', kbEnter},
+         50},
         {"Tab leads to Cancel", gotoCell, "Go To Call", "Call", {kbTab, kbEnter}, 0},
-        {"Tab, Tab leads to the number", gotoCell, "Go To Call", "Call",
-         {kbTab, kbTab, '9', kbEnter}, 9},
+        {"Tab, Tab leads to the number",
+         gotoCell,
+         "Go To Call",
+         "Call",
+         {kbTab, kbTab, '9', kbEnter},
+         9},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -790,9 +812,8 @@ TEST_F(Editors, PromptsReturnTheNumberChosen)
 
 TEST_F(Editors, PromptRefusesAnEmptyNumber)
 {
-    h.key(kbAltS).key(kbCtrlY).key(kbEnter).action([this] {
-        EXPECT_TRUE(onScreen("Number must be from 1 to 50."));
-    });
+    h.key(kbAltS).key(kbCtrlY).key(kbEnter).action(
+        [this] { EXPECT_TRUE(onScreen("Number must be from 1 to 50.")); });
     h.key(kbEnter).action([this] { EXPECT_TRUE(onScreen("Go To System")); });
     h.text("50").key(kbEnter);
     EXPECT_EQ(50, gotoSystem());

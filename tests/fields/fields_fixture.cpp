@@ -18,15 +18,20 @@ TEditTestApp::TEditTestApp()
 TStatusLine *TEditTestApp::initStatusLine(TRect r)
 {
     r.a.y = r.b.y - 1;
-    return new TStatusLine(r,
-        *new TStatusDef(125, 174,
-            new TStatusItem("~F1~ Help", kbF1, cmHelp,
-            new TStatusItem("~F3~ Clear", kbF3, cmClear,
-            new TStatusItem("~F4~ Copy", kbF4, cmCopy,
-            new TStatusItem("~F7~ GoTo", kbF7, cmGoTo,
-            new TStatusItem("~PgUp~ Last", kbPgUp, cmPgUp,
-            new TStatusItem("~PgDn~ Next", kbPgDn, cmPgDn)))))),
-        new TStatusDef(0, 0xFFFF, new TStatusItem("~F1~ Help", kbF1, cmHelp))));
+    return new TStatusLine(
+        r, *new TStatusDef(
+               125, 174,
+               new TStatusItem(
+                   "~F1~ Help", kbF1, cmHelp,
+                   new TStatusItem(
+                       "~F3~ Clear", kbF3, cmClear,
+                       new TStatusItem(
+                           "~F4~ Copy", kbF4, cmCopy,
+                           new TStatusItem(
+                               "~F7~ GoTo", kbF7, cmGoTo,
+                               new TStatusItem("~PgUp~ Last", kbPgUp, cmPgUp,
+                                               new TStatusItem("~PgDn~ Next", kbPgDn, cmPgDn)))))),
+               new TStatusDef(0, 0xFFFF, new TStatusItem("~F1~ Help", kbF1, cmHelp))));
 }
 
 ushort FieldsTest::run(TDialog *d)

@@ -18,13 +18,13 @@
 #include <string>
 
 class TEditTestApp : public TApplication {
-public:
+  public:
     TEditTestApp();
     static TStatusLine *initStatusLine(TRect r);
 };
 
 class FieldsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { app.reset(new TEditTestApp); }
     void TearDown() override { app.reset(); }
 

@@ -41,7 +41,12 @@ TEST_F(FieldEdit, KeysEditTheText)
         {"typing replaces the selection the focus made", 10, "abc", {'x'}, "x", 1},
         {"a full field drops further characters", 4, "", {'1', '2', '3', '4'}, "123", 3},
         {"insert mode inserts at the cursor", 10, "abc", {kbHome, kbRight, 'x'}, "axbc", 2},
-        {"overwrite replaces the character under the cursor", 10, "abc", {kbHome, kbIns, 'X'}, "Xbc", 1},
+        {"overwrite replaces the character under the cursor",
+         10,
+         "abc",
+         {kbHome, kbIns, 'X'},
+         "Xbc",
+         1},
         {"overwrite at the end appends", 10, "ab", {kbIns, 'c'}, "abc", 3},
         {"overwrite keeps the selection's text", 10, "abc", {kbIns, 'd'}, "abcd", 4},
         {"overwrite in a full field replaces", 4, "abc", {kbHome, kbIns, 'z'}, "zbc", 1},
@@ -51,7 +56,12 @@ TEST_F(FieldEdit, KeysEditTheText)
         {"Del removes the character under the cursor", 10, "abc", {kbHome, kbDel}, "bc", 0},
         {"Del at the end changes nothing", 10, "abc", {kbEnd, kbDel}, "abc", 3},
         {"Ctrl+Y empties the field", 10, "abc", {kbHome, kbRight, kbCtrlY}, "", 0},
-        {"Ctrl+S and Ctrl+D move like the arrows", 10, "abc", {kbCtrlS, kbCtrlS, kbCtrlD, 'x'}, "abxc", 3},
+        {"Ctrl+S and Ctrl+D move like the arrows",
+         10,
+         "abc",
+         {kbCtrlS, kbCtrlS, kbCtrlD, 'x'},
+         "abxc",
+         3},
         {"Ctrl+H is Backspace", 10, "abc", {kbCtrlH}, "ab", 2},
         {"Right stops at the end", 10, "ab", {kbRight, kbRight}, "ab", 2},
         {"Left stops at the start", 10, "ab", {kbHome, kbLeft}, "ab", 0},
@@ -238,8 +248,7 @@ TEST(FieldData, ExchangesTheWholeBufferAndCutsWhatDoesNotFit)
 }
 
 // Writes field to an object stream and reads it back as a new object.
-template <class Field>
-Field *roundTrip(Field *field)
+template <class Field> Field *roundTrip(Field *field)
 {
     std::stringbuf buf;
     opstream os(&buf);

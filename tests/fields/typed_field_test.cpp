@@ -33,8 +33,15 @@ TEST(NumberField, ReadsItsTextAsAWholeNumber)
         std::int32_t value;
     };
     const Case cases[] = {
-        {"", 0}, {"12", 12}, {"  7", 7}, {"12-3", 12}, {"-5", -5}, {"+4", 4}, {"-", 0},
-        {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
+        {"", 0},
+        {"12", 12},
+        {"  7", 7},
+        {"12-3", 12},
+        {"-5", -5},
+        {"+4", 4},
+        {"-", 0},
+        {"99999999999", INT32_MAX},
+        {"-99999999999", INT32_MIN},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -100,9 +107,9 @@ TEST_F(TypedField, TextWorthZeroVanishesAtTheNextRedraw)
         const char *text;
     };
     const Case cases[] = {
-        {true, "0", ""}, {true, "00", ""}, {true, "-", ""}, {true, "05", "5"},
-        {true, "-3", "3"}, {true, "10", "10"}, {true, "5-", "5-"},
-        {false, "0", "0"}, {false, "-3", "-3"},
+        {true, "0", ""},    {true, "00", ""},  {true, "-", ""},
+        {true, "05", "5"},  {true, "-3", "3"}, {true, "10", "10"},
+        {true, "5-", "5-"}, {false, "0", "0"}, {false, "-3", "-3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -160,13 +167,18 @@ TEST_F(TypedField, LeavingOutOfRangeShowsTheRangeAndKeepsTheFocus)
     };
     const Case cases[] = {
         {"empty counts as 0", num(1, 50, true), "", kbTab, "Number must be from 1 to 50.", ""},
-        {"above the maximum", num(0, 760, true), "761", kbTab, "Number must be from 0 to 760.", "761"},
+        {"above the maximum", num(0, 760, true), "761", kbTab, "Number must be from 0 to 760.",
+         "761"},
         {"the maximum passes", num(0, 760, true), "760", kbTab, 0, "760"},
         {"digits up to the first other character", num(0, 760, true), "12-3", kbTab, 0, "12-3"},
-        {"below the minimum, by Enter", num(-5, 5, false), "-6", kbEnter, "Number must be from -5 to 5.", "-6"},
-        {"empty becomes 0 where 0 is shown", num(1, 50, false), "", kbTab, "Number must be from 1 to 50.", "0"},
+        {"below the minimum, by Enter", num(-5, 5, false), "-6", kbEnter,
+         "Number must be from -5 to 5.", "-6"},
+        {"empty becomes 0 where 0 is shown", num(1, 50, false), "", kbTab,
+         "Number must be from 1 to 50.", "0"},
         {"fixed point in its own units",
-         [] { return static_cast<TInputField *>(new TInputFixed(TRect(2, 2, 10, 3), 7, 0, 9998, 2)); },
+         [] {
+             return static_cast<TInputField *>(new TInputFixed(TRect(2, 2, 10, 3), 7, 0, 9998, 2));
+         },
          "100", kbTab, "Number must be from 0.00 to 99.98.", "100"},
     };
     for (const Case &c : cases) {
@@ -202,7 +214,8 @@ TEST_F(TypedField, OkIsRefusedWhileAFieldIsOutOfRange)
 {
     TInputNum *f = new TInputNum(TRect(2, 2, 10, 3), 5, 0, 760);
     TDialog *d = host(f);
-    h.text("761").key(kbAltK).action([&] { EXPECT_TRUE(onScreen("Number must be from 0 to 760.")); });
+    h.text("761").key(kbAltK).action(
+        [&] { EXPECT_TRUE(onScreen("Number must be from 0 to 760.")); });
     h.key(kbEnter).action([&] { EXPECT_EQ(f, d->current); });
     h.text("76").key(kbAltK);
     EXPECT_EQ(cmOK, run(d));
@@ -217,10 +230,10 @@ TEST_F(TypedField, YesNoFieldTakesLettersAndSpace)
         Boolean value;
     };
     const Case cases[] = {
-        {False, 'y', "Y", True}, {False, 'Y', "Y", True}, {False, 't', "Y", True},
-        {False, 'T', "Y", True}, {True, 'n', "N", False}, {True, 'N', "N", False},
-        {True, 'f', "N", False}, {True, 'F', "N", False}, {False, ' ', "Y", True},
-        {True, ' ', "N", False}, {True, 'x', "Y", True}, {True, kbDel, "N", False},
+        {False, 'y', "Y", True},     {False, 'Y', "Y", True},   {False, 't', "Y", True},
+        {False, 'T', "Y", True},     {True, 'n', "N", False},   {True, 'N', "N", False},
+        {True, 'f', "N", False},     {True, 'F', "N", False},   {False, ' ', "Y", True},
+        {True, ' ', "N", False},     {True, 'x', "Y", True},    {True, kbDel, "N", False},
         {True, kbCtrlY, "N", False}, {True, kbBack, "Y", True},
     };
     for (const Case &c : cases) {
@@ -250,8 +263,8 @@ TEST(YesNoField, OnlyATextStartingWithYReadsAsYes)
         const char *text;
         Boolean value;
     };
-    for (const Case &c : {Case{"Y", True}, Case{"N", False}, Case{"y", False}, Case{"", False},
-                          Case{"x", False}}) {
+    for (const Case &c :
+         {Case{"Y", True}, Case{"N", False}, Case{"y", False}, Case{"", False}, Case{"x", False}}) {
         SCOPED_TRACE(c.text);
         TInputYN f(TRect(0, 0, 4, 1));
         std::strcpy(f.data, c.text);
@@ -269,9 +282,9 @@ TEST(FixedField, ReadsTextInScaledUnits)
         std::int32_t value;
     };
     const Case cases[] = {
-        {2, "12.3", 1230}, {2, "12.345", 1234}, {2, ".5", 50}, {2, "7", 700},
-        {2, "12.35", 1234}, {2, "", 0}, {2, " 3.1", 310}, {1, "2.5", 25},
-        {0, "7.9", 7}, {2, "1.2.3", 120}, {1, "-2.5", -25}, {2, "-0.25", -24},
+        {2, "12.3", 1230},  {2, "12.345", 1234}, {2, ".5", 50},    {2, "7", 700},
+        {2, "12.35", 1234}, {2, "", 0},          {2, " 3.1", 310}, {1, "2.5", 25},
+        {0, "7.9", 7},      {2, "1.2.3", 120},   {1, "-2.5", -25}, {2, "-0.25", -24},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " with " << c.dec << " decimals");
@@ -290,9 +303,11 @@ TEST(FixedField, WritesScaledValuesAsText)
         const char *text;
     };
     const Case cases[] = {
-        {5, 2, "0.05"}, {1234, 2, "12.34"}, {7, 0, "7."}, {0, 2, "0.00"},
-        {123, 1, "12.3"}, {-5, 2, "-0.05"}, {-1234, 2, "-12.34"},
-        {INT32_MAX, 9, "2.147483647"}, {5, 40, "0.000000005"},
+        {5, 2, "0.05"},         {1234, 2, "12.34"},
+        {7, 0, "7."},           {0, 2, "0.00"},
+        {123, 1, "12.3"},       {-5, 2, "-0.05"},
+        {-1234, 2, "-12.34"},   {INT32_MAX, 9, "2.147483647"},
+        {5, 40, "0.000000005"},
     };
     TInputFixed f(TRect(0, 0, 12, 1), 12, 0, 0, 2);
     for (const Case &c : cases) {

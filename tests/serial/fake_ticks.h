@@ -12,12 +12,13 @@
 #include "platform/tick.h"
 
 class FakeTicks : public platform::TickSource {
-public:
+  public:
     explicit FakeTicks(uint16_t first = 0) : tick(first) { platform::setTickSource(this); }
     ~FakeTicks() override { platform::setTickSource(nullptr); }
 
     uint16_t now() override { return tick; }
-    long long nsToNextTick() override {
+    long long nsToNextTick() override
+    {
         if (!midTick) {
             midTick = true;
             auto due = actions.find(tick);
@@ -40,7 +41,7 @@ public:
     uint16_t tick;
     unsigned elapsed = 0;  // ticks passed since construction
 
-private:
+  private:
     bool midTick = false;
     std::map<uint16_t, std::function<void()>> actions;
 };

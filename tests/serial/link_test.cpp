@@ -21,13 +21,14 @@ namespace {
 using testsupport::RecordingConsole;
 
 // Puts bytes into the receive ring, as arriving from the radio.
-void arrive(const std::string &bytes) {
+void arrive(const std::string &bytes)
+{
     for (unsigned char c : bytes)
         port1.put_rx(c);
 }
 
 class Link : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(pty.ok()); }
     void TearDown() override { port1.close(); }
 
@@ -50,7 +51,8 @@ void PrintTo(const WaitCase &c, std::ostream *os) { *os << c.name; }
 
 class LinkWait : public Link, public ::testing::WithParamInterface<WaitCase> {};
 
-TEST_P(LinkWait, ConsumesUpToTheTextOrTimesOut) {
+TEST_P(LinkWait, ConsumesUpToTheTextOrTimesOut)
+{
     const WaitCase &c = GetParam();
     portBase port;
     ASSERT_EQ(port.open(1, 9600, 0, 8, 1), 0);
@@ -72,13 +74,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WaitCase{"PromptAfterTwoOtherCharacters", "-> ", {{3, "xy-> Z"}}, False, 4, "Z"},
         WaitCase{"FalseStartBeforeThePrompt", "ADRS = ", {{2, "AADRS = "}}, False, 3, ""},
-        WaitCase{"TextSplitOverSeveralArrivals", "*HEX\r\n", {{1, std::string("\0*H", 3)}, {9, "EX"}, {20, "\r\n"}}, False, 21, ""},
+        WaitCase{"TextSplitOverSeveralArrivals",
+                 "*HEX\r\n",
+                 {{1, std::string("\0*H", 3)}, {9, "EX"}, {20, "\r\n"}},
+                 False,
+                 21,
+                 ""},
         WaitCase{"NothingArrives", "*RST\r\n", {}, True, 37, ""},
         WaitCase{"TextArrivesTooLate", "-> ", {{37, "-> "}}, True, 37, "-> "},
         WaitCase{"OtherTextOnly", "-> ", {{5, "->"}, {6, "x"}}, True, 37, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Link, WaitShowsWhatItReadsWhenAskedTo) {
+TEST_F(Link, WaitShowsWhatItReadsWhenAskedTo)
+{
     portBase port;
     ASSERT_EQ(port.open(1, 9600, 0, 8, 1), 0);
     ticks.at(1, [] { arrive("A\x11\x13\x05 \xff\r\n~{"); });
@@ -89,7 +97,8 @@ TEST_F(Link, WaitShowsWhatItReadsWhenAskedTo) {
     EXPECT_EQ(shown.str(), "A<xon><xoff> 0x 5  0x20  0xff \r\n 0x7e  0x7b ");
 }
 
-TEST_F(Link, TestModeSendsItsLinesInOrderAndTakesItsTimeWithoutAnswers) {
+TEST_F(Link, TestModeSendsItsLinesInOrderAndTakesItsTimeWithoutAnswers)
+{
     struct Case {
         Boolean on;
         const char *value;
@@ -103,7 +112,8 @@ TEST_F(Link, TestModeSendsItsLinesInOrderAndTakesItsTimeWithoutAnswers) {
     }
 }
 
-TEST_F(Link, NothingIsSentWhenAnotherProgramHoldsThePort) {
+TEST_F(Link, NothingIsSentWhenAnotherProgramHoldsThePort)
+{
     int holder = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
@@ -118,7 +128,8 @@ TEST_F(Link, NothingIsSentWhenAnotherProgramHoldsThePort) {
     EXPECT_EQ(screen.at(25, 12), std::vector<std::string>(2, "Establish Link ... "));
 }
 
-TEST_F(Link, DumpOfASilentRadioIsEmptyAfterItsTimeOuts) {
+TEST_F(Link, DumpOfASilentRadioIsEmptyAfterItsTimeOuts)
+{
     std::ostringstream dump;
     EXPECT_EQ(readData(dump, 1), False);
     EXPECT_EQ(dump.str(), "");
@@ -126,15 +137,18 @@ TEST_F(Link, DumpOfASilentRadioIsEmptyAfterItsTimeOuts) {
     // the wait for the reset's echo, the closing pause.
     EXPECT_EQ(ticks.elapsed, 93u + 3 * 37 + 37 + 37 + 19);
     EXPECT_EQ(pty.receive(), "\r\n@ASCII\r\n*DMP\r\n21000,21CBF,10\r\n*RST\r\n");
-    EXPECT_EQ(screen.at(25, 12), (std::vector<std::string>{"Establish Link ... ", " Read Address= "}));
+    EXPECT_EQ(screen.at(25, 12),
+              (std::vector<std::string>{"Establish Link ... ", " Read Address= "}));
 }
 
-TEST_F(Link, DumpKeepsEverythingAfterTheSegmentRecordAndCountsAddressesUpToTheLast) {
+TEST_F(Link, DumpKeepsEverythingAfterTheSegmentRecordAndCountsAddressesUpToTheLast)
+{
     std::string records;
     for (int i = 0; i < 210; ++i)
         records += ":10ABCD00\r\n";
     // Echoes, the segment record and the records arrive right after "*DMP".
-    ticks.at(93, [records] { arrive("junk*DMP\r\n21000,21CBF,10\r\n:020000022000DC\r\n" + records); });
+    ticks.at(93,
+             [records] { arrive("junk*DMP\r\n21000,21CBF,10\r\n:020000022000DC\r\n" + records); });
     std::ostringstream dump;
     EXPECT_EQ(readData(dump, 1), False);
     EXPECT_EQ(dump.str(), records);
@@ -144,7 +158,8 @@ TEST_F(Link, DumpKeepsEverythingAfterTheSegmentRecordAndCountsAddressesUpToTheLa
     EXPECT_EQ(shown.back(), "1CB0");
 }
 
-TEST_F(Link, DownloadSendsEachLineThenPausesAndTheEndRecordLast) {
+TEST_F(Link, DownloadSendsEachLineThenPausesAndTheEndRecordLast)
+{
     std::istringstream text(":020000022000DC\n:10100000AA\n\n:00000001FF\n:101010\n");
     EXPECT_EQ(writeData(text, 1), 0);
     EXPECT_EQ(pty.receive(), "\r\n@ASCII\r\n*HEX\r\n"
@@ -154,23 +169,27 @@ TEST_F(Link, DownloadSendsEachLineThenPausesAndTheEndRecordLast) {
     // 2-tick pause started on a tick boundary), the unanswered end record,
     // the closing pause.
     EXPECT_EQ(ticks.elapsed, 93u + 37 + 4 * 3 + 37 + 19);
-    EXPECT_EQ(screen.at(25, 12), (std::vector<std::string>{"Establish Link ... ", "Write Address=     "}));
+    EXPECT_EQ(screen.at(25, 12),
+              (std::vector<std::string>{"Establish Link ... ", "Write Address=     "}));
     EXPECT_EQ(screen.at(40, 12), (std::vector<std::string>{"0000", "1000", "", "1010"}));
 }
 
-TEST_F(Link, DownloadOfNothingStillSendsTheCommandAndTheEndRecord) {
+TEST_F(Link, DownloadOfNothingStillSendsTheCommandAndTheEndRecord)
+{
     std::istringstream empty("");
     EXPECT_EQ(writeData(empty, 1), 0);
     EXPECT_EQ(pty.receive(), "\r\n@ASCII\r\n*HEX\r\n:00000001FF\r\n");
 }
 
-TEST_F(Link, DownloadEndsAtALineTooLongForItsBuffer) {
+TEST_F(Link, DownloadEndsAtALineTooLongForItsBuffer)
+{
     std::istringstream text(":10100000AA\n" + std::string(200, 'F') + "\n:10101000BB\n");
     EXPECT_EQ(writeData(text, 1), 0);
     EXPECT_EQ(pty.receive(), "\r\n@ASCII\r\n*HEX\r\n:10100000AA\r\n:00000001FF\r\n");
 }
 
-TEST_F(Link, DownloadSendsLinesOfUpTo131CharactersWhole) {
+TEST_F(Link, DownloadSendsLinesOfUpTo131CharactersWhole)
+{
     for (size_t length : {129u, 130u, 131u, 132u}) {
         const std::string line = ":" + std::string(length - 1, 'F');
         std::istringstream text(":10100000AA\n" + line + "\n:10101000BB\n");

@@ -11,8 +11,9 @@
 namespace {
 
 class MonitorTest : public ::testing::Test {
-protected:
-    std::string feed(sim::Monitor &m, const std::string &bytes) {
+  protected:
+    std::string feed(sim::Monitor &m, const std::string &bytes)
+    {
         std::string out;
         for (unsigned char c : bytes)
             m.receive(c, out);
@@ -27,7 +28,8 @@ protected:
 
 const char DumpRange[] = "21000,21CBF,10\r\n";
 
-std::vector<std::string> lines(const std::string &text) {
+std::vector<std::string> lines(const std::string &text)
+{
     std::vector<std::string> result;
     size_t from = 0, to;
     while ((to = text.find("\r\n", from)) != std::string::npos) {
@@ -37,19 +39,22 @@ std::vector<std::string> lines(const std::string &text) {
     return result;
 }
 
-TEST_F(MonitorTest, DefaultMemoryIsANewImageWithItsChecksum) {
+TEST_F(MonitorTest, DefaultMemoryIsANewImageWithItsChecksum)
+{
     radio_map fresh;
     ASSERT_EQ(mem.size(), sizeof fresh + 1);
     EXPECT_EQ(std::memcmp(mem.data(), &fresh, sizeof fresh), 0);
     EXPECT_EQ(mem.back(), 0xF8);
 }
 
-TEST_F(MonitorTest, EchoesWakeUpLinesAndUnknownCommands) {
+TEST_F(MonitorTest, EchoesWakeUpLinesAndUnknownCommands)
+{
     const std::string text = "\r\n@ASCII\r\n*RST\r\nhello\r\n";
     EXPECT_EQ(feed(text), text);
 }
 
-TEST_F(MonitorTest, DumpSendsTheSegmentRecordThenOneRecordPerSixteenBytes) {
+TEST_F(MonitorTest, DumpSendsTheSegmentRecordThenOneRecordPerSixteenBytes)
+{
     std::string out = feed(std::string("*DMP\r\n") + DumpRange);
     std::vector<std::string> got = lines(out);
     ASSERT_EQ(got.size(), 2u + 1 + 204 + 1);
@@ -62,7 +67,8 @@ TEST_F(MonitorTest, DumpSendsTheSegmentRecordThenOneRecordPerSixteenBytes) {
     EXPECT_EQ(got.back(), ":00000001FF");
 }
 
-TEST_F(MonitorTest, DownloadStoresRecordsAndRefusesABadChecksum) {
+TEST_F(MonitorTest, DownloadStoresRecordsAndRefusesABadChecksum)
+{
     feed("*HEX\r\n:020000022000DC\r\n");
     feed(":10100000" + std::string(30, '1') + "AB" + "00\r\n");  // checksum wrong
     EXPECT_EQ(mem[0], 0x00);
@@ -80,7 +86,8 @@ TEST_F(MonitorTest, DownloadStoresRecordsAndRefusesABadChecksum) {
     EXPECT_EQ(mem[0], 0x00);
 }
 
-TEST(MonitorSilent, TakesNothingInAsWithNoRadioAttached) {
+TEST(MonitorSilent, TakesNothingInAsWithNoRadioAttached)
+{
     std::vector<uint8_t> mem = sim::defaultMemory();
     const std::vector<uint8_t> before = mem;
     sim::Faults faults;
@@ -97,11 +104,14 @@ TEST(MonitorSilent, TakesNothingInAsWithNoRadioAttached) {
     EXPECT_EQ(mem, before);
     EXPECT_FALSE(monitor.memoryChanged);
     // The lines are still logged as heard on the wire.
-    EXPECT_EQ(events, (std::vector<std::string>{"RX *HEX", "RX :020000022000DC", "RX " + sim::hexRecord(0, 0x1000, data, 16),
-                                                "RX :00000001FF", "RX *SET", "RX 1C83", "RX 01", "RX ."}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"RX *HEX", "RX :020000022000DC",
+                                        "RX " + sim::hexRecord(0, 0x1000, data, 16),
+                                        "RX :00000001FF", "RX *SET", "RX 1C83", "RX 01", "RX ."}));
 }
 
-TEST_F(MonitorTest, SetDialogueAsksForAnAddressAndValuesAndReportsEachStore) {
+TEST_F(MonitorTest, SetDialogueAsksForAnAddressAndValuesAndReportsEachStore)
+{
     std::vector<std::string> events;
     monitor.onEvent = [&](const std::string &e) {
         if (e.compare(0, 3, "SET") == 0)
@@ -128,7 +138,8 @@ void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
 
 class MonitorFaults : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(MonitorFaults, ChangeTheDumpAsAsked) {
+TEST_P(MonitorFaults, ChangeTheDumpAsAsked)
+{
     std::vector<uint8_t> mem = sim::defaultMemory();
     sim::Faults faults;
     GetParam().set(faults);
@@ -141,38 +152,40 @@ TEST_P(MonitorFaults, ChangeTheDumpAsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MonitorFaults,
-    ::testing::Values(
-        FaultCase{"Silent", [](sim::Faults &f) { f.silent = true; },
-                  [](const std::vector<std::string> &, const std::string &raw) { EXPECT_EQ(raw, ""); }},
-        FaultCase{"LowerCase", [](sim::Faults &f) { f.lowerCase = true; },
-                  [](const std::vector<std::string> &l, const std::string &) {
-                      EXPECT_EQ(l[2], ":020000022000DC");
-                      EXPECT_EQ(l[4], ":1010100000000000000000000000000000000003cd");
-                      EXPECT_EQ(l.back(), ":00000001ff");
-                  }},
-        FaultCase{"NoiseBeforeTheDump", [](sim::Faults &f) { f.noiseDump = true; },
-                  [](const std::vector<std::string> &, const std::string &raw) {
-                      size_t at = raw.find(":020000022000DC\r\n");
-                      ASSERT_NE(at, std::string::npos);
-                      EXPECT_EQ(raw.substr(at - 5, 5), ":0200");
-                  }},
-        FaultCase{"BadChecksum", [](sim::Faults &f) { f.badChecksumAt = 0x1010; },
-                  [](const std::vector<std::string> &l, const std::string &) {
-                      EXPECT_EQ(l[4], ":1010100000000000000000000000000000000003CE");
-                      EXPECT_EQ(l[5], ":1010200000000000000000000000000000FFFFFFC3");
-                  }},
-        FaultCase{"BadData", [](sim::Faults &f) { f.badDataAt = 0x1020; },
-                  [](const std::vector<std::string> &l, const std::string &) {
-                      EXPECT_EQ(l[5], ":1010200001000000000000000000000000FFFFFFC3");
-                  }},
-        FaultCase{"CutShort", [](sim::Faults &f) { f.cutAfter = 3; },
-                  [](const std::vector<std::string> &l, const std::string &) {
-                      ASSERT_EQ(l.size(), 2u + 1 + 3);
-                      EXPECT_EQ(l.back().substr(0, 7), ":101020");
-                  }}),
+    ::testing::Values(FaultCase{"Silent", [](sim::Faults &f) { f.silent = true; },
+                                [](const std::vector<std::string> &, const std::string &raw) {
+                                    EXPECT_EQ(raw, "");
+                                }},
+                      FaultCase{"LowerCase", [](sim::Faults &f) { f.lowerCase = true; },
+                                [](const std::vector<std::string> &l, const std::string &) {
+                                    EXPECT_EQ(l[2], ":020000022000DC");
+                                    EXPECT_EQ(l[4], ":1010100000000000000000000000000000000003cd");
+                                    EXPECT_EQ(l.back(), ":00000001ff");
+                                }},
+                      FaultCase{"NoiseBeforeTheDump", [](sim::Faults &f) { f.noiseDump = true; },
+                                [](const std::vector<std::string> &, const std::string &raw) {
+                                    size_t at = raw.find(":020000022000DC\r\n");
+                                    ASSERT_NE(at, std::string::npos);
+                                    EXPECT_EQ(raw.substr(at - 5, 5), ":0200");
+                                }},
+                      FaultCase{"BadChecksum", [](sim::Faults &f) { f.badChecksumAt = 0x1010; },
+                                [](const std::vector<std::string> &l, const std::string &) {
+                                    EXPECT_EQ(l[4], ":1010100000000000000000000000000000000003CE");
+                                    EXPECT_EQ(l[5], ":1010200000000000000000000000000000FFFFFFC3");
+                                }},
+                      FaultCase{"BadData", [](sim::Faults &f) { f.badDataAt = 0x1020; },
+                                [](const std::vector<std::string> &l, const std::string &) {
+                                    EXPECT_EQ(l[5], ":1010200001000000000000000000000000FFFFFFC3");
+                                }},
+                      FaultCase{"CutShort", [](sim::Faults &f) { f.cutAfter = 3; },
+                                [](const std::vector<std::string> &l, const std::string &) {
+                                    ASSERT_EQ(l.size(), 2u + 1 + 3);
+                                    EXPECT_EQ(l.back().substr(0, 7), ":101020");
+                                }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(MonitorPrompts, NoiseWithAFalseStartComesBeforeEachPrompt) {
+TEST(MonitorPrompts, NoiseWithAFalseStartComesBeforeEachPrompt)
+{
     std::vector<uint8_t> mem = sim::defaultMemory();
     sim::Faults faults;
     faults.noisePrompts = true;
@@ -180,7 +193,9 @@ TEST(MonitorPrompts, NoiseWithAFalseStartComesBeforeEachPrompt) {
     std::string out;
     for (unsigned char c : std::string("*SET\r\n2007\r\n"))
         monitor.receive(c, out);
-    EXPECT_EQ(out, "*SET\r\n#\x01" "AADRS = 2007\r\n#\x01" "A-> ");
+    EXPECT_EQ(out, "*SET\r\n#\x01"
+                   "AADRS = 2007\r\n#\x01"
+                   "A-> ");
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 
 namespace {
 
-TEST(TickGrid, RunsAtTheTimerChipsRateAndEachTickHasAFirstNanosecond) {
+TEST(TickGrid, RunsAtTheTimerChipsRateAndEachTickHasAFirstNanosecond)
+{
     EXPECT_EQ(platform::ticksAtNs(1000000000ull), 18u);
-    EXPECT_EQ(platform::ticksAtNs(3600ull * 1000000000ull), 65543u);  // the 16-bit count wraps in an hour
+    EXPECT_EQ(platform::ticksAtNs(3600ull * 1000000000ull),
+              65543u);  // the 16-bit count wraps in an hour
     for (uint64_t tick : {1ull, 2ull, 18ull, 65535ull, 123456789ull}) {
         uint64_t first = platform::nsAtTick(tick);
         EXPECT_EQ(platform::ticksAtNs(first), tick);
@@ -29,14 +31,16 @@ TEST(TickGrid, RunsAtTheTimerChipsRateAndEachTickHasAFirstNanosecond) {
 }
 
 class Scratch : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         char pattern[] = "/tmp/kv4720-platform-XXXXXX";
         ASSERT_TRUE(mkdtemp(pattern));
         dir = pattern;
     }
     void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
-    std::string read(const std::string &name) {
+    std::string read(const std::string &name)
+    {
         std::ifstream f(dir + "/" + name, std::ios::binary);
         std::stringstream s;
         s << f.rdbuf();
@@ -47,7 +51,8 @@ protected:
 
 using PrinterTest = Scratch;
 
-TEST_F(PrinterTest, AFileIsAppendedToWithCarriageReturnsBeforeLineFeeds) {
+TEST_F(PrinterTest, AFileIsAppendedToWithCarriageReturnsBeforeLineFeeds)
+{
     setenv("KV4720_PRINTER", (dir + "/prn").c_str(), 1);
     for (int i = 0; i < 2; ++i) {
         platform::Printer printer;
@@ -56,19 +61,23 @@ TEST_F(PrinterTest, AFileIsAppendedToWithCarriageReturnsBeforeLineFeeds) {
         printer.stream().put('\f');
         EXPECT_EQ(printer.close(), 0);
     }
-    EXPECT_EQ(read("prn"), "Features\r\n\r\n  Comments: x0\r\n\fFeatures\r\n\r\n  Comments: x1\r\n\f");
+    EXPECT_EQ(read("prn"),
+              "Features\r\n\r\n  Comments: x0\r\n\fFeatures\r\n\r\n  Comments: x1\r\n\f");
 }
 
-TEST_F(PrinterTest, APipeFeedsTheCommandAndReportsItsFailure) {
+TEST_F(PrinterTest, APipeFeedsTheCommandAndReportsItsFailure)
+{
     setenv("KV4720_PRINTER", ("|cat > '" + dir + "/piped'").c_str(), 1);
     {
         platform::Printer printer;
         ASSERT_TRUE(printer.open());
-        printer.stream() << "\x1b" "E";
+        printer.stream() << "\x1b"
+                            "E";
         printer.stream() << "a\nb\n";
         EXPECT_EQ(printer.close(), 0);
     }
-    EXPECT_EQ(read("piped"), "\x1b" "Ea\r\nb\r\n");
+    EXPECT_EQ(read("piped"), "\x1b"
+                             "Ea\r\nb\r\n");
 
     // A command that reads nothing and fails: no SIGPIPE, a failed close.
     setenv("KV4720_PRINTER", "|exit 3", 1);
@@ -78,7 +87,8 @@ TEST_F(PrinterTest, APipeFeedsTheCommandAndReportsItsFailure) {
     EXPECT_NE(printer.close(), 0);
 }
 
-TEST_F(PrinterTest, WithoutASettingOrLpThereIsNoPrinter) {
+TEST_F(PrinterTest, WithoutASettingOrLpThereIsNoPrinter)
+{
     unsetenv("KV4720_PRINTER");
     const char *oldPath = std::getenv("PATH");
     std::string saved = oldPath ? oldPath : "";
@@ -100,7 +110,8 @@ TEST_F(PrinterTest, WithoutASettingOrLpThereIsNoPrinter) {
 
 using ShellTest = Scratch;
 
-TEST_F(ShellTest, InterpreterIsComspecThenShellThenBinSh) {
+TEST_F(ShellTest, InterpreterIsComspecThenShellThenBinSh)
+{
     setenv("COMSPEC", "/bin/false", 1);
     setenv("SHELL", "/bin/true", 1);
     EXPECT_STREQ(platform::interpreterPath(), "/bin/false");
@@ -111,7 +122,8 @@ TEST_F(ShellTest, InterpreterIsComspecThenShellThenBinSh) {
     EXPECT_STREQ(platform::interpreterPath(), "/bin/sh");
 }
 
-TEST_F(ShellTest, AComspecWithACommandLineIsNotHandedToAShell) {
+TEST_F(ShellTest, AComspecWithACommandLineIsNotHandedToAShell)
+{
     const std::string marker = dir + "/injected";
     setenv("COMSPEC", ("/bin/true; touch " + marker).c_str(), 1);
     EXPECT_EQ(platform::runInterpreter(), 127);

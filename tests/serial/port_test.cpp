@@ -18,8 +18,9 @@
 namespace {
 
 class OpenPort : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         ASSERT_TRUE(pty.ok());
         ASSERT_EQ(port.open(1, 9600, 0, 8, 1), 0);
         port.setFlowCtl(portBase::fcEia, 0);
@@ -30,7 +31,8 @@ protected:
     portBase port;
 };
 
-TEST_F(OpenPort, TransmitRingHoldsOneByteLessThanItsSize) {
+TEST_F(OpenPort, TransmitRingHoldsOneByteLessThanItsSize)
+{
     EXPECT_EQ(port1.tx_buf_free(), 16383u);
     for (unsigned i = 0; i < TX_BUF_MOD; ++i)
         ASSERT_EQ(port1.put(static_cast<unsigned char>(i)), static_cast<int>(i & 0xFF));
@@ -38,7 +40,8 @@ TEST_F(OpenPort, TransmitRingHoldsOneByteLessThanItsSize) {
     EXPECT_EQ(port1.tx_buf_free(), 0u);
 }
 
-TEST_F(OpenPort, StringPutIsAllOrNothing) {
+TEST_F(OpenPort, StringPutIsAllOrNothing)
+{
     for (unsigned i = 0; i < TX_BUF_MOD - 4; ++i)
         port1.put('a');
     const unsigned before = port1.tx_put;
@@ -50,7 +53,8 @@ TEST_F(OpenPort, StringPutIsAllOrNothing) {
 
 // The break flag ends every wait of the facade at once with -1 and
 // queues nothing.
-TEST_F(OpenPort, TheBreakFlagEndsEveryWaitWithMinusOne) {
+TEST_F(OpenPort, TheBreakFlagEndsEveryWaitWithMinusOne)
+{
     for (unsigned i = 0; i < TX_BUF_MOD; ++i)
         port1.put('a');
     const unsigned before = port1.tx_put;
@@ -67,7 +71,8 @@ TEST_F(OpenPort, TheBreakFlagEndsEveryWaitWithMinusOne) {
     EXPECT_EQ(peeked, -1);
 }
 
-TEST_F(OpenPort, ReceiveCountIsRightAfterTheIndicesWrap) {
+TEST_F(OpenPort, ReceiveCountIsRightAfterTheIndicesWrap)
+{
     for (unsigned i = 0; i < RX_BUF_SIZE - 2; ++i) {
         port1.put_rx(0);
         port1.get();
@@ -85,7 +90,8 @@ TEST_F(OpenPort, ReceiveCountIsRightAfterTheIndicesWrap) {
     EXPECT_EQ(port1.peek(), -1);
 }
 
-TEST_F(OpenPort, AFullReceiveRingLeavesFurtherBytesWithTheDevice) {
+TEST_F(OpenPort, AFullReceiveRingLeavesFurtherBytesWithTheDevice)
+{
     for (unsigned i = 0; i < RX_BUF_MOD - 2; ++i)
         port1.put_rx('0');
     pty.send("ABCDE");
@@ -103,14 +109,16 @@ TEST_F(OpenPort, AFullReceiveRingLeavesFurtherBytesWithTheDevice) {
     EXPECT_EQ(rest, "ABCDE");
 }
 
-TEST_F(OpenPort, PutSendsAtOnceAndTheCountFallsToZero) {
+TEST_F(OpenPort, PutSendsAtOnceAndTheCountFallsToZero)
+{
     EXPECT_EQ(port.put('A'), 0);
     EXPECT_EQ(port.put("*HEX\r\n", 6), 0);
     EXPECT_EQ(pty.receive(), "A*HEX\r\n");
     EXPECT_EQ(port.tx_count(), 0u);
 }
 
-TEST_F(OpenPort, PeekKeepsTheByteAndGetRemovesIt) {
+TEST_F(OpenPort, PeekKeepsTheByteAndGetRemovesIt)
+{
     pty.send("Q");
     EXPECT_EQ(port.peek(), 'Q');
     EXPECT_EQ(port.peek(), 'Q');
@@ -118,7 +126,8 @@ TEST_F(OpenPort, PeekKeepsTheByteAndGetRemovesIt) {
     EXPECT_EQ(port.rca(), 0);
 }
 
-TEST_F(OpenPort, DeviceIsRawNineSixHundredEightNOneWithoutFlowControl) {
+TEST_F(OpenPort, DeviceIsRawNineSixHundredEightNOneWithoutFlowControl)
+{
     // A descriptor of the test's own on the same terminal sees its settings.
     int fd = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
@@ -137,7 +146,8 @@ TEST_F(OpenPort, DeviceIsRawNineSixHundredEightNOneWithoutFlowControl) {
     EXPECT_EQ(t.c_cc[VTIME], 0);
 }
 
-TEST_F(OpenPort, ReceivedXoffIsAnOrdinaryByteUnlessSoftwareFlowControlIsOn) {
+TEST_F(OpenPort, ReceivedXoffIsAnOrdinaryByteUnlessSoftwareFlowControlIsOn)
+{
     pty.send("\x13");
     EXPECT_EQ(port.get(), 0x13);
     port.put('B');
@@ -159,7 +169,8 @@ TEST_F(OpenPort, ReceivedXoffIsAnOrdinaryByteUnlessSoftwareFlowControlIsOn) {
     port1.disableXOFF();
 }
 
-TEST_F(OpenPort, HardwareFlowControlHoldsBytesUntilSwitchedOff) {
+TEST_F(OpenPort, HardwareFlowControlHoldsBytesUntilSwitchedOff)
+{
     // A pseudo-terminal has no CTS line, so it reads as low.
     port.setFlowCtl(portBase::fcEia, 1);
     EXPECT_EQ(port.cts(), 0);
@@ -172,7 +183,8 @@ TEST_F(OpenPort, HardwareFlowControlHoldsBytesUntilSwitchedOff) {
     EXPECT_EQ(pty.receive(), "CD");
 }
 
-TEST_F(OpenPort, ModemLinesAreKeptWhereTheDeviceHasNone) {
+TEST_F(OpenPort, ModemLinesAreKeptWhereTheDeviceHasNone)
+{
     port.dtr(1);
     port.rts(1);
     EXPECT_EQ(port1.getMCR() & (mcrDTR | mcrRTS), mcrDTR | mcrRTS);
@@ -183,7 +195,8 @@ TEST_F(OpenPort, ModemLinesAreKeptWhereTheDeviceHasNone) {
     EXPECT_EQ(port1.getMCR() & (mcrDTR | mcrRTS), 0);
 }
 
-TEST_F(OpenPort, ASecondOpenFailsAndItsFacadeClosesThePort) {
+TEST_F(OpenPort, ASecondOpenFailsAndItsFacadeClosesThePort)
+{
     portBase other;
     EXPECT_EQ(other.open(1, 9600, 0, 8, 1), 1);
     EXPECT_EQ(other.Port, &port1);
@@ -192,7 +205,8 @@ TEST_F(OpenPort, ASecondOpenFailsAndItsFacadeClosesThePort) {
     EXPECT_EQ(port.open(1, 9600, 0, 8, 1), 0);  // and it opens again
 }
 
-TEST_F(OpenPort, AHangUpMakesThePortSilentAndSwallowsWhatIsSent) {
+TEST_F(OpenPort, AHangUpMakesThePortSilentAndSwallowsWhatIsSent)
+{
     pty.send("late");
     std::string got;
     while (got.size() < 4)
@@ -205,7 +219,8 @@ TEST_F(OpenPort, AHangUpMakesThePortSilentAndSwallowsWhatIsSent) {
     EXPECT_EQ(port.rca(), 0);
 }
 
-TEST_F(OpenPort, AfterAHangUpPollingSleepsInsteadOfSpinning) {
+TEST_F(OpenPort, AfterAHangUpPollingSleepsInsteadOfSpinning)
+{
     // On the real clock: a device that reports "hung up" at once, every
     // time, would turn each sleep into a spin.
     pty.hangUp();
@@ -219,7 +234,8 @@ TEST_F(OpenPort, AfterAHangUpPollingSleepsInsteadOfSpinning) {
     EXPECT_LT(polls, 30);
 }
 
-TEST_F(OpenPort, PollingSleepsUntilTheNextTick) {
+TEST_F(OpenPort, PollingSleepsUntilTheNextTick)
+{
     FakeTicks ticks;
     int polls = 0;
     while (ticks.elapsed < 10 && polls < 1000) {
@@ -235,7 +251,8 @@ struct AttachCase {
     portDef *expected;
 };
 
-TEST(PortAttach, ComNumbersOutsideTwoToFourMeanComOne) {
+TEST(PortAttach, ComNumbersOutsideTwoToFourMeanComOne)
+{
     // None of the devices exist, so every open fails but still attaches.
     for (int n = 1; n <= 4; ++n)
         setenv(("KV4720_COM" + std::to_string(n)).c_str(), "/nonexistent/tty", 1);
@@ -249,7 +266,8 @@ TEST(PortAttach, ComNumbersOutsideTwoToFourMeanComOne) {
     }
 }
 
-TEST(PortOpen, FailsOnADeviceThatIsBusyOrNoTerminal) {
+TEST(PortOpen, FailsOnADeviceThatIsBusyOrNoTerminal)
+{
     PtyPair pty(1);
     ASSERT_TRUE(pty.ok());
     int holder = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -271,7 +289,8 @@ TEST(PortOpen, FailsOnADeviceThatIsBusyOrNoTerminal) {
     unlink(file);
 }
 
-TEST(PortOpen, AFailedOpenLeavesTheHoldersExclusiveMark) {
+TEST(PortOpen, AFailedOpenLeavesTheHoldersExclusiveMark)
+{
     PtyPair pty(1);
     ASSERT_TRUE(pty.ok());
     platform::Tty holder;

@@ -11,8 +11,9 @@
 #include <unistd.h>
 
 class PtyPair {
-public:
-    explicit PtyPair(int com = 1) {
+  public:
+    explicit PtyPair(int com = 1)
+    {
         master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 && ptsname(master))
             slave = ptsname(master);
@@ -23,12 +24,14 @@ public:
     PtyPair &operator=(const PtyPair &) = delete;
 
     bool ok() const { return master >= 0 && !slave.empty(); }
-    void send(const std::string &bytes) const {
+    void send(const std::string &bytes) const
+    {
         if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             std::abort();
     }
     // What the port has sent, waiting up to `ms` for the first byte.
-    std::string receive(int ms = 1000) const {
+    std::string receive(int ms = 1000) const
+    {
         std::string got;
         pollfd p{master, POLLIN, 0};
         while (poll(&p, 1, got.empty() ? ms : 50) > 0) {
@@ -41,7 +44,8 @@ public:
         return got;
     }
     // Closes the master end: the slave end sees a hang-up.
-    void hangUp() {
+    void hangUp()
+    {
         if (master >= 0)
             ::close(master);
         master = -1;

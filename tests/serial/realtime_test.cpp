@@ -24,7 +24,8 @@ std::vector<std::string> errors;
 void captureError(const char *text) { errors.push_back(text); }
 
 // The image's bytes as the radio holds them: the map, then its checksum.
-std::vector<uint8_t> radioBytes(const radio_map &map) {
+std::vector<uint8_t> radioBytes(const radio_map &map)
+{
     const uint8_t *p = reinterpret_cast<const uint8_t *>(&map);
     std::vector<uint8_t> bytes(p, p + sizeof map);
     unsigned sum = 0;
@@ -35,33 +36,38 @@ std::vector<uint8_t> radioBytes(const radio_map &map) {
 }
 
 // An image unlike the default one in a few blocks and in the features.
-radio_map changedImage() {
+radio_map changedImage()
+{
     radio_map map;
     uint8_t *p = reinterpret_cast<uint8_t *>(&map);
-    p[0] = 0x2A;                 // a channel of system 1
-    p[64 * 7 + 46] = 0x21;       // transmit ID of call 8
-    p[64 * 49 + 48] = 'Z';       // name of call 50
-    p[3200] = 0x05;              // drop-out delay
+    p[0] = 0x2A;            // a channel of system 1
+    p[64 * 7 + 46] = 0x21;  // transmit ID of call 8
+    p[64 * 49 + 48] = 'Z';  // name of call 50
+    p[3200] = 0x05;         // drop-out delay
     return map;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point t) {
+double secondsSince(std::chrono::steady_clock::time_point t)
+{
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 class Realtime : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         errors.clear();
         setErrorReporter(captureError);
         ASSERT_TRUE(getcwd(oldDir, sizeof oldDir));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         setErrorReporter(nullptr);
         EXPECT_EQ(chdir(oldDir), 0);
     }
     // Starts the radio as COM1 and works in its folder (write.hex, read.hex).
-    void start(testsupport::SimRadio &radio) {
+    void start(testsupport::SimRadio &radio)
+    {
         ASSERT_TRUE(radio.ok());
         radio.useAsCom(1);
         ASSERT_EQ(chdir(radio.folder().c_str()), 0);
@@ -71,7 +77,8 @@ protected:
     char oldDir[4096];
 };
 
-TEST_F(Realtime, WriteLeavesTheImageInTheRadioWithAPauseAfterEachLine) {
+TEST_F(Realtime, WriteLeavesTheImageInTheRadioWithAPauseAfterEachLine)
+{
     testsupport::SimRadio radio;
     start(radio);
     radio_map map = changedImage();
@@ -120,7 +127,8 @@ void PrintTo(const TransferCase &c, std::ostream *os) { *os << c.name; }
 
 class RealtimeTransfer : public Realtime, public ::testing::WithParamInterface<TransferCase> {};
 
-TEST_P(RealtimeTransfer, EndsWithItsMessagesAndResult) {
+TEST_P(RealtimeTransfer, EndsWithItsMessagesAndResult)
+{
     const TransferCase &c = GetParam();
     radio_map image = changedImage();
     std::vector<uint8_t> memory = radioBytes(image);
@@ -137,19 +145,25 @@ INSTANTIATE_TEST_SUITE_P(
     Radios, RealtimeTransfer,
     ::testing::Values(
         TransferCase{"VerifySameImage", {}, -1, 1, 0, {}},
-        TransferCase{"VerifyOneByteChanged", {}, 0x1000 + 64 * 30 + 5, 1, 1, {"Data compare error."}},
+        TransferCase{
+            "VerifyOneByteChanged", {}, 0x1000 + 64 * 30 + 5, 1, 1, {"Data compare error."}},
         TransferCase{"VerifyOnlyTheChecksumByteDiffers", {}, 0x1CBF, 1, 0, {}},
         TransferCase{"VerifySilentRadio", {"--silent"}, -1, 1, 1, {}},
         TransferCase{"VerifyLowerCaseHex", {"--lower-case"}, -1, 1, 0, {}},
-        TransferCase{"VerifyNoiseBeforePromptsAndDump", {"--noise-prompts", "--noise-dump"}, -1, 1, 0, {}},
-        TransferCase{"ReadWrongChecksum", {"--bad-checksum", "1C40"}, -1, 0, 1, {"Checksum error."}},
-        TransferCase{"VerifyWrongChecksum", {"--bad-checksum", "1010"}, -1, 1, 1, {"Checksum error."}},
-        TransferCase{"VerifyWrongDataByte", {"--bad-data", "1C90"}, -1, 1, 1, {"Data compare error."}},
+        TransferCase{
+            "VerifyNoiseBeforePromptsAndDump", {"--noise-prompts", "--noise-dump"}, -1, 1, 0, {}},
+        TransferCase{
+            "ReadWrongChecksum", {"--bad-checksum", "1C40"}, -1, 0, 1, {"Checksum error."}},
+        TransferCase{
+            "VerifyWrongChecksum", {"--bad-checksum", "1010"}, -1, 1, 1, {"Checksum error."}},
+        TransferCase{
+            "VerifyWrongDataByte", {"--bad-data", "1C90"}, -1, 1, 1, {"Data compare error."}},
         TransferCase{"ReadWrongDataByte", {"--bad-data", "1010"}, -1, 0, 1, {"Checksum error."}},
         TransferCase{"VerifyDumpCutShort", {"--cut-after", "150"}, -1, 1, 1, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Realtime, ReadReturnsTheRadiosImage) {
+TEST_F(Realtime, ReadReturnsTheRadiosImage)
+{
     radio_map changed = changedImage();
     testsupport::SimRadio radio({}, radioBytes(changed));
     start(radio);
@@ -157,10 +171,12 @@ TEST_F(Realtime, ReadReturnsTheRadiosImage) {
     EXPECT_EQ(map.load(1, 0), 0);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(std::memcmp(&map, &changed, sizeof map), 0);
-    EXPECT_EQ(radio.received(), (std::vector<std::string>{"", "@ASCII", "*DMP", "21000,21CBF,10", "*RST"}));
+    EXPECT_EQ(radio.received(),
+              (std::vector<std::string>{"", "@ASCII", "*DMP", "21000,21CBF,10", "*RST"}));
 }
 
-TEST_F(Realtime, TestModeSendsItsDialogueAndTheRadioStoresTheValue) {
+TEST_F(Realtime, TestModeSendsItsDialogueAndTheRadioStoresTheValue)
+{
     testsupport::SimRadio radio;
     start(radio);
     // The radio outlives the PC opening and closing its port.
@@ -171,8 +187,9 @@ TEST_F(Realtime, TestModeSendsItsDialogueAndTheRadioStoresTheValue) {
     }
     EXPECT_EQ(setTestMode(True, 1), False);
     EXPECT_EQ(setTestMode(False, 1), False);
-    EXPECT_EQ(radio.received(), (std::vector<std::string>{"", "@ASCII", "*SET", "2007", "FF", ".",
-                                                         "", "@ASCII", "*SET", "2007", "FE", "."}));
+    EXPECT_EQ(radio.received(),
+              (std::vector<std::string>{"", "@ASCII", "*SET", "2007", "FF", ".", "", "@ASCII",
+                                        "*SET", "2007", "FE", "."}));
     std::vector<std::string> stores;
     for (const auto &l : radio.log())
         if (l.text.compare(0, 4, "SET ") == 0)
@@ -180,7 +197,8 @@ TEST_F(Realtime, TestModeSendsItsDialogueAndTheRadioStoresTheValue) {
     EXPECT_EQ(stores, (std::vector<std::string>{"SET 2007 FF", "SET 2007 FE"}));
 }
 
-TEST_F(Realtime, ASilentRadioEndsADumpAfterSixteenSeconds) {
+TEST_F(Realtime, ASilentRadioEndsADumpAfterSixteenSeconds)
+{
     testsupport::SimRadio radio({"--silent"});
     start(radio);
     std::ostringstream dump;
@@ -192,7 +210,8 @@ TEST_F(Realtime, ASilentRadioEndsADumpAfterSixteenSeconds) {
     EXPECT_LT(took, 16.6);
 }
 
-TEST_F(Realtime, ASilentRadioEndsTheTestModeDialogueAfterTwelveSeconds) {
+TEST_F(Realtime, ASilentRadioEndsTheTestModeDialogueAfterTwelveSeconds)
+{
     testsupport::SimRadio radio({"--silent"});
     start(radio);
     auto t0 = std::chrono::steady_clock::now();
@@ -202,7 +221,8 @@ TEST_F(Realtime, ASilentRadioEndsTheTestModeDialogueAfterTwelveSeconds) {
     EXPECT_LT(took, 12.6);
 }
 
-TEST_F(Realtime, AHangUpMidDownloadEndsTheWriteByItsTimeOuts) {
+TEST_F(Realtime, AHangUpMidDownloadEndsTheWriteByItsTimeOuts)
+{
     testsupport::SimRadio radio({"--hangup-after", "3000"});
     start(radio);
     radio_map map = changedImage();

@@ -20,7 +20,8 @@ void PrintTo(const ExpiryCase &c, std::ostream *os) { *os << c.name; }
 
 class TimerExpiry : public ::testing::TestWithParam<ExpiryCase> {};
 
-TEST_P(TimerExpiry, ExpiresOnceTheCountHasAdvancedByLengthPlusOne) {
+TEST_P(TimerExpiry, ExpiresOnceTheCountHasAdvancedByLengthPlusOne)
+{
     const ExpiryCase &c = GetParam();
     FakeTicks ticks(c.startTick);
     Timer timer(c.length);
@@ -35,7 +36,8 @@ TEST_P(TimerExpiry, ExpiresOnceTheCountHasAdvancedByLengthPlusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, TimerExpiry,
-                         ::testing::Values(ExpiryCase{"zero", 100, 0, 1}, ExpiryCase{"two", 100, 2, 3},
+                         ::testing::Values(ExpiryCase{"zero", 100, 0, 1},
+                                           ExpiryCase{"two", 100, 2, 3},
                                            ExpiryCase{"link wait", 100, 36, 37},
                                            ExpiryCase{"across the wrap", 0xFFF0, 36, 37},
                                            ExpiryCase{"started on 0xFFFF", 0xFFFF, 18, 19},
@@ -48,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TimerExpiry,
                              return n;
                          });
 
-TEST(Timer, StaysExpiredUntilRestartedAndSetRestarts) {
+TEST(Timer, StaysExpiredUntilRestartedAndSetRestarts)
+{
     FakeTicks ticks(40);
     Timer timer(1);
     ticks.tick += 2;
@@ -60,7 +63,8 @@ TEST(Timer, StaysExpiredUntilRestartedAndSetRestarts) {
     EXPECT_EQ(timer.expire, 1);
 }
 
-TEST(Timer, WaitSleepsTickByTickUntilExpired) {
+TEST(Timer, WaitSleepsTickByTickUntilExpired)
+{
     FakeTicks ticks(7);
     Timer timer(0);
     timer.wait(18);

@@ -12,7 +12,7 @@
 namespace testsupport {
 
 class RecordingConsole : public platform::ConsoleSink {
-public:
+  public:
     struct Text {
         int col, row;
         std::string text;
@@ -32,7 +32,7 @@ public:
     std::vector<Text> texts;
     int keyWaits = 0;
 
-private:
+  private:
     int col = 0, row = 0;
 };
 

@@ -18,7 +18,8 @@
 namespace testsupport {
 namespace {
 
-std::string makeScratchFolder() {
+std::string makeScratchFolder()
+{
     const char *tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kv4720-sim-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
@@ -27,7 +28,8 @@ std::string makeScratchFolder() {
 }
 
 // The folder holds only plain files and the link.
-void removeFolder(const std::string &dir) {
+void removeFolder(const std::string &dir)
+{
     if (DIR *d = opendir(dir.c_str())) {
         while (dirent *e = readdir(d)) {
             std::string name = e->d_name;
@@ -39,16 +41,19 @@ void removeFolder(const std::string &dir) {
     rmdir(dir.c_str());
 }
 
-std::vector<uint8_t> readFile(const std::string &path) {
+std::vector<uint8_t> readFile(const std::string &path)
+{
     std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f),
+                                std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
 std::vector<uint8_t> defaultRadioMemory() { return sim::defaultMemory(); }
 
-SimRadio::SimRadio(const std::vector<std::string> &options, const std::vector<uint8_t> &memory) {
+SimRadio::SimRadio(const std::vector<std::string> &options, const std::vector<uint8_t> &memory)
+{
     dir = makeScratchFolder();
     if (dir.empty())
         return;
@@ -57,9 +62,11 @@ SimRadio::SimRadio(const std::vector<std::string> &options, const std::vector<ui
     logFile = dir + "/sim.log";
     if (!memory.empty()) {
         std::ofstream f(memoryFile, std::ios::binary);
-        f.write(reinterpret_cast<const char *>(memory.data()), static_cast<std::streamsize>(memory.size()));
+        f.write(reinterpret_cast<const char *>(memory.data()),
+                static_cast<std::streamsize>(memory.size()));
     }
-    std::vector<std::string> args = {KV4720_SIM_PATH, "--link", link, "--memory", memoryFile, "--log", logFile};
+    std::vector<std::string> args = {KV4720_SIM_PATH, "--link", link,   "--memory",
+                                     memoryFile,      "--log",  logFile};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char *> argv;
     for (auto &a : args)
@@ -97,18 +104,21 @@ SimRadio::SimRadio(const std::vector<std::string> &options, const std::vector<ui
     started = line == link + "\n" && lstat(link.c_str(), &st) == 0;
 }
 
-SimRadio::~SimRadio() {
+SimRadio::~SimRadio()
+{
     stop();
     if (!dir.empty())
         removeFolder(dir);
 }
 
-void SimRadio::useAsCom(int n) const {
+void SimRadio::useAsCom(int n) const
+{
     std::string name = "KV4720_COM" + std::to_string(n);
     setenv(name.c_str(), link.c_str(), 1);
 }
 
-bool SimRadio::waitExit(double seconds) {
+bool SimRadio::waitExit(double seconds)
+{
     if (pid <= 0)
         return true;
     for (double waited = 0; waited < seconds; waited += 0.05) {
@@ -122,7 +132,8 @@ bool SimRadio::waitExit(double seconds) {
     return false;
 }
 
-int SimRadio::stop() {
+int SimRadio::stop()
+{
     if (pid > 0) {
         kill(pid, SIGTERM);
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -134,7 +145,8 @@ int SimRadio::stop() {
 
 std::vector<uint8_t> SimRadio::memory() const { return readFile(memoryFile); }
 
-std::vector<LogLine> SimRadio::log() const {
+std::vector<LogLine> SimRadio::log() const
+{
     std::vector<LogLine> lines;
     std::ifstream f(logFile);
     std::string line;
@@ -147,7 +159,8 @@ std::vector<LogLine> SimRadio::log() const {
     return lines;
 }
 
-std::vector<std::string> SimRadio::received() const {
+std::vector<std::string> SimRadio::received() const
+{
     std::vector<std::string> texts;
     for (const auto &l : log())
         if (l.text.compare(0, 3, "RX ") == 0)

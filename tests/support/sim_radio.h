@@ -19,7 +19,7 @@ struct LogLine {
 };
 
 class SimRadio {
-public:
+  public:
     // Starts the emulator with `options` (its fault switches). With
     // `memory` non-empty the radio starts with those bytes. Waits until the
     // terminal link exists; ok() tells whether that worked.
@@ -45,7 +45,7 @@ public:
     // The texts of the log's "RX" lines, in order.
     std::vector<std::string> received() const;
 
-private:
+  private:
     std::string dir, link, memoryFile, logFile;
     int pid = -1;
     int status = -1;

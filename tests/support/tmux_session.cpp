@@ -12,8 +12,7 @@ namespace {
 // How often the screen is looked at while waiting for a change.
 const auto PollInterval = std::chrono::milliseconds(50);
 
-template <class Done>
-bool poll(double seconds, Done done)
+template <class Done> bool poll(double seconds, Done done)
 {
     auto end = std::chrono::steady_clock::now() +
                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -98,7 +97,8 @@ bool TmuxSession::start()
     // The window stays after the program ends, so that its exit status
     // can be read.
     std::string args = "start-server \\; set-option -g remain-on-exit on \\; "
-                       "new-session -d -s app -x 80 -y 25 -c " + shellQuote(dir_);
+                       "new-session -d -s app -x 80 -y 25 -c " +
+                       shellQuote(dir_);
     for (const auto &e : env_)
         args += " -e " + shellQuote(e.first + "=" + e.second);
     // exec: the pane's process is the program itself, for signals.
@@ -107,15 +107,9 @@ bool TmuxSession::start()
     return pid() > 0;
 }
 
-void TmuxSession::keys(const std::string &names)
-{
-    tmux("send-keys -t app " + names);
-}
+void TmuxSession::keys(const std::string &names) { tmux("send-keys -t app " + names); }
 
-void TmuxSession::type(const std::string &text)
-{
-    tmux("send-keys -t app -l " + shellQuote(text));
-}
+void TmuxSession::type(const std::string &text) { tmux("send-keys -t app -l " + shellQuote(text)); }
 
 void TmuxSession::raw(const std::string &bytes)
 {
@@ -128,10 +122,7 @@ void TmuxSession::raw(const std::string &bytes)
     tmux("send-keys -t app -H" + hex);
 }
 
-std::string TmuxSession::screen()
-{
-    return tmux("capture-pane -p -t app");
-}
+std::string TmuxSession::screen() { return tmux("capture-pane -p -t app"); }
 
 bool TmuxSession::waitFor(const std::string &text, double seconds)
 {

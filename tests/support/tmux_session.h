@@ -9,9 +9,8 @@
 #include <string>
 
 class TmuxSession {
-public:
-    TmuxSession(std::string program, std::string dir,
-                std::map<std::string, std::string> env);
+  public:
+    TmuxSession(std::string program, std::string dir, std::map<std::string, std::string> env);
     // Ends the tmux server, and with it the program if it still runs.
     ~TmuxSession();
 
@@ -37,7 +36,7 @@ public:
     // The program's process id.
     long pid();
 
-private:
+  private:
     // Runs a tmux command on this session's server; its output, and in ok
     // whether it succeeded.
     std::string tmux(const std::string &args, bool *ok = nullptr);

@@ -8,11 +8,13 @@
 
 namespace {
 
-bool shows(const THeadless &h, const char *text) {
+bool shows(const THeadless &h, const char *text)
+{
     return h.screenText().find(text) != std::string::npos;
 }
 
-TEST_F(TvTest, DemoRunsHeadless) {
+TEST_F(TvTest, DemoRunsHeadless)
+{
     app.reset();
     app.reset(newDemoApp());
     std::string result, help, files, menu;

@@ -19,7 +19,8 @@ struct Form {
     TButton *ok, *cancel, *other;
 };
 
-Form makeForm() {
+Form makeForm()
+{
     Form f;
     f.d = new TDialog(TRect(0, 0, 50, 12), "Form");
     f.name = new TInputLine(TRect(10, 2, 30, 3), 20);
@@ -37,9 +38,10 @@ Form makeForm() {
 
 // Runs a form until the other button ends it through cmOther.
 class TFormDialog : public TDialog {
-public:
+  public:
     TFormDialog() : TWindowInit(&TFormDialog::initFrame), TDialog(TRect(0, 0, 50, 12), "Form") {}
-    void handleEvent(TEvent &event) override {
+    void handleEvent(TEvent &event) override
+    {
         TDialog::handleEvent(event);
         if (event.what == evCommand && event.message.command == cmOther) {
             endModal(cmOther);
@@ -48,7 +50,8 @@ public:
     }
 };
 
-TEST_F(TvTest, EnterAndEscEndTheDialogByTheFocus) {
+TEST_F(TvTest, EnterAndEscEndTheDialogByTheFocus)
+{
     struct Case {
         const char *what;
         std::vector<ushort> keys;
@@ -57,7 +60,9 @@ TEST_F(TvTest, EnterAndEscEndTheDialogByTheFocus) {
     const Case cases[] = {
         {"Enter in the input line presses the default button", {kbEnter}, cmOK},
         {"Enter on a focused normal button presses it", {kbTab, kbTab, kbEnter}, cmCancel},
-        {"focus back on the input line gives the default back", {kbTab, kbTab, kbShiftTab, kbShiftTab, kbEnter}, cmOK},
+        {"focus back on the input line gives the default back",
+         {kbTab, kbTab, kbShiftTab, kbShiftTab, kbEnter},
+         cmOK},
         {"Space presses the focused button", {kbTab, kbTab, kbTab, ' '}, cmOther},
         {"Esc cancels", {kbEsc}, cmCancel},
         {"Alt+hot key presses from the input line", {kbAltM}, cmOther},
@@ -79,7 +84,8 @@ TEST_F(TvTest, EnterAndEscEndTheDialogByTheFocus) {
     }
 }
 
-TEST_F(TvTest, DefaultButtonLookFollowsTheFocus) {
+TEST_F(TvTest, DefaultButtonLookFollowsTheFocus)
+{
     Form f = makeForm();
     struct Look {
         ushort ok, cancel;
@@ -104,17 +110,16 @@ TEST_F(TvTest, DefaultButtonLookFollowsTheFocus) {
     EXPECT_EQ(0x2F, seen[2].cancel);
 }
 
-TEST_F(TvTest, ButtonPressedByMouseOnlyOnItsFace) {
+TEST_F(TvTest, ButtonPressedByMouseOnlyOnItsFace)
+{
     struct Case {
         const char *what;
         int dx, dy;  // press and release at this cell of the Cancel button
         bool pressed;
     };
     const Case cases[] = {
-        {"face", 3, 0, true},
-        {"first face column", 1, 0, true},
-        {"shadow column", 0, 0, false},
-        {"last column", 9, 0, false},
+        {"face", 3, 0, true},           {"first face column", 1, 0, true},
+        {"shadow column", 0, 0, false}, {"last column", 9, 0, false},
         {"shadow row", 4, 1, false},
     };
     for (const Case &c : cases) {
@@ -130,7 +135,8 @@ TEST_F(TvTest, ButtonPressedByMouseOnlyOnItsFace) {
     }
 }
 
-TEST_F(TvTest, ReleasingOffTheButtonDoesNotPressIt) {
+TEST_F(TvTest, ReleasingOffTheButtonDoesNotPressIt)
+{
     Form f = makeForm();
     TProgram::deskTop->insert(f.d);
     TPoint at = f.cancel->makeGlobal(TPoint{3, 0});
@@ -140,7 +146,8 @@ TEST_F(TvTest, ReleasingOffTheButtonDoesNotPressIt) {
     EXPECT_EQ(0, h.pending());
 }
 
-TEST_F(TvTest, LabelHotKeysFocusTheLinkedControl) {
+TEST_F(TvTest, LabelHotKeysFocusTheLinkedControl)
+{
     struct Case {
         const char *what;
         std::vector<ushort> keys;
@@ -181,7 +188,8 @@ TEST_F(TvTest, LabelHotKeysFocusTheLinkedControl) {
     }
 }
 
-TEST_F(TvTest, LabelClickFocusesTheLink) {
+TEST_F(TvTest, LabelClickFocusesTheLink)
+{
     TDialog *d = new TDialog(TRect(0, 0, 40, 10), "Labels");
     TInputLine *first = new TInputLine(TRect(10, 2, 30, 3), 10);
     TInputLine *second = new TInputLine(TRect(10, 4, 30, 5), 10);
@@ -198,13 +206,15 @@ TEST_F(TvTest, LabelClickFocusesTheLink) {
     EXPECT_EQ(second, focused);
 }
 
-TEST_F(TvTest, ClusterReportsItsHelpContextPlusTheFocusedItem) {
+TEST_F(TvTest, ClusterReportsItsHelpContextPlusTheFocusedItem)
+{
     TDialog *d = new TDialog(TRect(0, 0, 40, 12), "Ports");
     TRadioButtons *r = new TRadioButtons(
         TRect(2, 2, 20, 6),
         new TSItem("COM~1~", new TSItem("COM~2~", new TSItem("COM~3~", new TSItem("COM~4~", 0)))));
     r->helpCtx = 514;
-    TCheckBoxes *plain = new TCheckBoxes(TRect(22, 2, 38, 4), new TSItem("~A~", new TSItem("~B~", 0)));
+    TCheckBoxes *plain =
+        new TCheckBoxes(TRect(22, 2, 38, 4), new TSItem("~A~", new TSItem("~B~", 0)));
     d->insert(r);
     d->insert(plain);
     d->helpCtx = 20;
@@ -219,7 +229,8 @@ TEST_F(TvTest, ClusterReportsItsHelpContextPlusTheFocusedItem) {
     EXPECT_EQ(expected, ctx);
 }
 
-TEST_F(TvTest, ClusterKeysMoveThroughColumns) {
+TEST_F(TvTest, ClusterKeysMoveThroughColumns)
+{
     // Five items in a cluster two rows high: columns {0,1}, {2,3}, {4}.
     struct Case {
         int from;
@@ -227,17 +238,18 @@ TEST_F(TvTest, ClusterKeysMoveThroughColumns) {
         int to;
     };
     const Case cases[] = {
-        {0, kbDown, 1}, {1, kbDown, 2}, {4, kbDown, 0}, {0, kbUp, 4},
+        {0, kbDown, 1},  {1, kbDown, 2},  {4, kbDown, 0},  {0, kbUp, 4},
         {0, kbRight, 2}, {2, kbRight, 4}, {3, kbRight, 0}, {4, kbRight, 1},
-        {4, kbLeft, 2}, {2, kbLeft, 0}, {1, kbLeft, 4}, {0, kbLeft, 4},
+        {4, kbLeft, 2},  {2, kbLeft, 0},  {1, kbLeft, 4},  {0, kbLeft, 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " key " << std::hex << c.key);
         TDialog *d = new TDialog(TRect(0, 0, 60, 8), "Cluster");
         TRadioButtons *r = new TRadioButtons(
             TRect(2, 2, 58, 4),
-            new TSItem("~A~", new TSItem("~B~", new TSItem("~C~",
-                new TSItem("~D~", new TSItem("~E~", 0))))));
+            new TSItem(
+                "~A~",
+                new TSItem("~B~", new TSItem("~C~", new TSItem("~D~", new TSItem("~E~", 0))))));
         d->insert(r);
         ushort v = ushort(c.from);
         r->setData(&v);
@@ -249,7 +261,8 @@ TEST_F(TvTest, ClusterKeysMoveThroughColumns) {
     }
 }
 
-TEST_F(TvTest, RadioValueBeyondTheItemsMarksNoneAndKeepsTheCursorOnAnItem) {
+TEST_F(TvTest, RadioValueBeyondTheItemsMarksNoneAndKeepsTheCursorOnAnItem)
+{
     TDialog *d = new TDialog(TRect(0, 0, 40, 8), "Ports");
     TRadioButtons *r = new TRadioButtons(
         TRect(2, 2, 30, 4),
@@ -267,12 +280,13 @@ TEST_F(TvTest, RadioValueBeyondTheItemsMarksNoneAndKeepsTheCursorOnAnItem) {
         .action([&] { r->getData(&moved); })
         .key(kbEsc);
     run(d);
-    EXPECT_EQ(517, ctx);       // the last item's context, not one past the items
-    EXPECT_EQ(6, untouched);   // no item chosen until the user moves
-    EXPECT_EQ(2, moved);       // Up from the last item chooses the third
+    EXPECT_EQ(517, ctx);      // the last item's context, not one past the items
+    EXPECT_EQ(6, untouched);  // no item chosen until the user moves
+    EXPECT_EQ(2, moved);      // Up from the last item chooses the third
 }
 
-TEST_F(TvTest, ClusterItemsChosenBySpaceHotKeysAndMouse) {
+TEST_F(TvTest, ClusterItemsChosenBySpaceHotKeysAndMouse)
+{
     TDialog *d = new TDialog(TRect(0, 0, 60, 10), "Cluster");
     TCheckBoxes *boxes = new TCheckBoxes(
         TRect(2, 2, 40, 4), new TSItem("~R~ed", new TSItem("~G~reen", new TSItem("~B~lue", 0))));
@@ -299,11 +313,11 @@ TEST_F(TvTest, ClusterItemsChosenBySpaceHotKeysAndMouse) {
     EXPECT_EQ(expected, values);
 }
 
-TEST_F(TvTest, ClusterDrawsItemsInColumns) {
+TEST_F(TvTest, ClusterDrawsItemsInColumns)
+{
     TDialog *d = new TDialog(TRect(0, 0, 60, 8), "Cluster");
     TRadioButtons *r = new TRadioButtons(
-        TRect(2, 2, 40, 4),
-        new TSItem("~O~ne", new TSItem("~T~hree", new TSItem("~X~", 0))));
+        TRect(2, 2, 40, 4), new TSItem("~O~ne", new TSItem("~T~hree", new TSItem("~X~", 0))));
     d->insert(r);
     TProgram::deskTop->insert(d);
     TPoint at = r->makeGlobal(TPoint{0, 0});
@@ -319,7 +333,8 @@ TEST_F(TvTest, ClusterDrawsItemsInColumns) {
 }
 
 // Typing into an input line: the text and the cursor after the keys.
-TEST_F(TvTest, InputLineEditing) {
+TEST_F(TvTest, InputLineEditing)
+{
     struct Case {
         const char *what;
         const char *start;
@@ -362,7 +377,8 @@ TEST_F(TvTest, InputLineEditing) {
     }
 }
 
-TEST_F(TvTest, InputLineScrollsAndShowsArrows) {
+TEST_F(TvTest, InputLineScrollsAndShowsArrows)
+{
     TDialog *d = new TDialog(TRect(0, 0, 40, 8), "Input");
     TInputLine *in = new TInputLine(TRect(2, 2, 10, 3), 30);
     d->insert(in);
@@ -383,7 +399,8 @@ TEST_F(TvTest, InputLineScrollsAndShowsArrows) {
     EXPECT_EQ(0x1F, h.attrAt(at.x + 1, at.y));
 }
 
-TEST_F(TvTest, InputLineMouseSelection) {
+TEST_F(TvTest, InputLineMouseSelection)
+{
     TDialog *d = new TDialog(TRect(0, 0, 40, 8), "Input");
     TInputLine *in = new TInputLine(TRect(2, 2, 30, 3), 20);
     d->insert(in);
@@ -407,7 +424,8 @@ TEST_F(TvTest, InputLineMouseSelection) {
     EXPECT_EQ(11, selEnd);
 }
 
-TEST_F(TvTest, StaticTextWrapsAndCentres) {
+TEST_F(TvTest, StaticTextWrapsAndCentres)
+{
     struct Case {
         const char *what;
         const char *text;
@@ -420,8 +438,16 @@ TEST_F(TvTest, StaticTextWrapsAndCentres) {
         {"newline breaks", "a\nb", 4, {"a   ", "b   ", "    "}},
         {"two newlines are one break", "a\n\nb", 4, {"a   ", "b   ", "    "}},
         {"three newlines leave one empty row", "a\n\n\nb", 4, {"a   ", "    ", "b   "}},
-        {"centring mark", "\x03" "ab\ncd", 6, {"  ab  ", "cd    ", "      "}},
-        {"centring lasts over wrapped lines", "\x03" "one two", 5, {" one ", " two ", "     "}},
+        {"centring mark",
+         "\x03"
+         "ab\ncd",
+         6,
+         {"  ab  ", "cd    ", "      "}},
+        {"centring lasts over wrapped lines",
+         "\x03"
+         "one two",
+         5,
+         {" one ", " two ", "     "}},
         {"centring mark later is a glyph", "a\x03", 4, {"a♥  ", "    ", "    "}},
         {"leading blanks kept", "  x", 4, {"  x ", "    ", "    "}},
     };

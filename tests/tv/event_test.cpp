@@ -8,30 +8,31 @@
 
 namespace {
 
-TEST(Keys, CtrlToArrowLooksAtTheCharacterOnly) {
+TEST(Keys, CtrlToArrowLooksAtTheCharacterOnly)
+{
     struct Case {
         ushort in, out;
     };
     const Case cases[] = {
-        {kbCtrlS, kbLeft}, {kbCtrlD, kbRight}, {kbCtrlE, kbUp},     {kbCtrlX, kbDown},
-        {kbCtrlA, kbHome}, {kbCtrlF, kbEnd},   {kbCtrlG, kbDel},    {kbCtrlV, kbIns},
-        {kbCtrlR, kbPgUp}, {kbCtrlC, kbPgDn},  {kbCtrlH, kbBack},   {kbBack, kbBack},
-        {0x1F13, kbLeft},  {kbTab, kbTab},     {kbEnter, kbEnter},  {kbEsc, kbEsc},
-        {kbCtrlY, kbCtrlY}, {'a', 'a'},        {kbF1, kbF1},
+        {kbCtrlS, kbLeft},  {kbCtrlD, kbRight}, {kbCtrlE, kbUp},    {kbCtrlX, kbDown},
+        {kbCtrlA, kbHome},  {kbCtrlF, kbEnd},   {kbCtrlG, kbDel},   {kbCtrlV, kbIns},
+        {kbCtrlR, kbPgUp},  {kbCtrlC, kbPgDn},  {kbCtrlH, kbBack},  {kbBack, kbBack},
+        {0x1F13, kbLeft},   {kbTab, kbTab},     {kbEnter, kbEnter}, {kbEsc, kbEsc},
+        {kbCtrlY, kbCtrlY}, {'a', 'a'},         {kbF1, kbF1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.out, ctrlToArrow(c.in)) << std::hex << c.in;
 }
 
-TEST(Keys, AltCodesAndTheirCharacters) {
+TEST(Keys, AltCodesAndTheirCharacters)
+{
     struct Case {
         char ch;
         ushort code;
     };
     const Case cases[] = {
-        {'A', kbAltA}, {'x', kbAltX}, {'Q', kbAltQ}, {'M', kbAltM}, {'1', kbAlt1},
-        {'9', kbAlt9}, {'0', kbAlt0}, {'-', kbAltMinus}, {'=', kbAltEqual},
-        {'\xF0', kbAltSpace},
+        {'A', kbAltA}, {'x', kbAltX}, {'Q', kbAltQ},     {'M', kbAltM},     {'1', kbAlt1},
+        {'9', kbAlt9}, {'0', kbAlt0}, {'-', kbAltMinus}, {'=', kbAltEqual}, {'\xF0', kbAltSpace},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.code, getAltCode(c.ch)) << c.ch;
@@ -43,7 +44,8 @@ TEST(Keys, AltCodesAndTheirCharacters) {
     EXPECT_EQ(0, getAltChar(kbEnter));
 }
 
-TEST(Keys, HotKeysAndLengthsWithoutTildes) {
+TEST(Keys, HotKeysAndLengthsWithoutTildes)
+{
     EXPECT_EQ('K', hotKey("O~k~"));
     EXPECT_EQ('\xF0', hotKey("~\xF0~"));
     EXPECT_EQ(0, hotKey("Cancel"));
@@ -53,9 +55,10 @@ TEST(Keys, HotKeysAndLengthsWithoutTildes) {
 
 // Records the mouse presses it gets and counts auto-repeats while held.
 class TMouseRecorder : public TView {
-public:
+  public:
     TMouseRecorder(const TRect &r) : TView(r) {}
-    void handleEvent(TEvent &e) override {
+    void handleEvent(TEvent &e) override
+    {
         if (e.what == evMouseDown) {
             doubles.push_back(e.mouse.doubleClick);
             int n = 0;
@@ -69,7 +72,8 @@ public:
     std::vector<int> autos;
 };
 
-TEST_F(TvTest, DoubleClicksComeFromTheClock) {
+TEST_F(TvTest, DoubleClicksComeFromTheClock)
+{
     TMouseRecorder *r = new TMouseRecorder(TRect(0, 0, 20, 5));
     TProgram::deskTop->insert(r);
     // Within 8 ticks at the same place: double. Later, elsewhere or with
@@ -83,7 +87,8 @@ TEST_F(TvTest, DoubleClicksComeFromTheClock) {
     EXPECT_EQ((std::vector<bool>{false, true, false, false, false}), r->doubles);
 }
 
-TEST_F(TvTest, HeldButtonRepeats) {
+TEST_F(TvTest, HeldButtonRepeats)
+{
     TMouseRecorder *r = new TMouseRecorder(TRect(0, 0, 20, 5));
     TProgram::deskTop->insert(r);
     // The first repeat after 8 ticks, then one every tick.
@@ -94,7 +99,8 @@ TEST_F(TvTest, HeldButtonRepeats) {
     EXPECT_EQ((std::vector<int>{3, 0}), r->autos);
 }
 
-TEST_F(TvTest, EndOfInputEndsEveryModalLoopAndTheProgram) {
+TEST_F(TvTest, EndOfInputEndsEveryModalLoopAndTheProgram)
+{
     std::vector<ushort> results;
     // A dialog that opens a message box from inside: both end, then run().
     h.action([&] { results.push_back(messageBox("Inner", mfOKButton)); });
@@ -109,13 +115,15 @@ TEST_F(TvTest, EndOfInputEndsEveryModalLoopAndTheProgram) {
     EXPECT_EQ(cmCancel, messageBox("Later", mfOKButton));
 }
 
-TEST_F(TvTest, ScriptRunningDryEndsTheProgram) {
+TEST_F(TvTest, ScriptRunningDryEndsTheProgram)
+{
     h.key('a');
     app->run();
     EXPECT_TRUE(h.ranDry());
 }
 
-TEST_F(TvTest, ResizeLaysOutAndRedraws) {
+TEST_F(TvTest, ResizeLaysOutAndRedraws)
+{
     TWindow *w = new TWindow(TRect(0, 0, 40, 10), "Grows", 1);
     TProgram::deskTop->insert(w);
     TRect winBefore = w->getBounds();
@@ -134,7 +142,8 @@ TEST_F(TvTest, ResizeLaysOutAndRedraws) {
     EXPECT_EQ(0, lastRow.find(" Alt-X Exit "));
 }
 
-TEST_F(TvTest, PutEventKeepsOneEventOnly) {
+TEST_F(TvTest, PutEventKeepsOneEventOnly)
+{
     TEvent a, b, got;
     a.what = evCommand;
     a.message.command = 200;

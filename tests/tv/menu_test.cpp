@@ -18,32 +18,38 @@ const ushort hcFile = 10, hcOpen = 11, hcSave = 12, hcEdit = 13, hcFind = 14;
 // An application with a small menu and a status line that changes with
 // the help context; it records the commands that reach it.
 class TMenuApp : public TApplication {
-public:
-    TMenuApp() : TProgInit(&TMenuApp::initStatusLine, &TMenuApp::initMenuBar,
-                           &TMenuApp::initDeskTop) {}
-
-    static TMenuBar *initMenuBar(TRect r) {
-        r.b.y = r.a.y + 1;
-        return new TMenuBar(
-            r, *new TSubMenu("~\xF0~", kbAltSpace) +
-                   *new TMenuItem("~A~bout", cmAbout, kbAltA, hcNoContext, "Alt-A") +
-                   *new TSubMenu("~F~ile", kbAltF, hcFile) +
-                   *new TMenuItem("~O~pen", cmOpen, kbF3, hcOpen, "F3") + newLine() +
-                   *new TMenuItem("~S~ave", cmSave, kbNoKey, hcSave) +
-                   *new TSubMenu("~E~dit", kbAltE, hcEdit) +
-                   *new TMenuItem("~F~ind", cmFind, kbAltG, hcFind, "Alt-G"));
+  public:
+    TMenuApp()
+        : TProgInit(&TMenuApp::initStatusLine, &TMenuApp::initMenuBar, &TMenuApp::initDeskTop)
+    {
     }
 
-    static TStatusLine *initStatusLine(TRect r) {
+    static TMenuBar *initMenuBar(TRect r)
+    {
+        r.b.y = r.a.y + 1;
+        return new TMenuBar(r,
+                            *new TSubMenu("~\xF0~", kbAltSpace) +
+                                *new TMenuItem("~A~bout", cmAbout, kbAltA, hcNoContext, "Alt-A") +
+                                *new TSubMenu("~F~ile", kbAltF, hcFile) +
+                                *new TMenuItem("~O~pen", cmOpen, kbF3, hcOpen, "F3") + newLine() +
+                                *new TMenuItem("~S~ave", cmSave, kbNoKey, hcSave) +
+                                *new TSubMenu("~E~dit", kbAltE, hcEdit) +
+                                *new TMenuItem("~F~ind", cmFind, kbAltG, hcFind, "Alt-G"));
+    }
+
+    static TStatusLine *initStatusLine(TRect r)
+    {
         r.a.y = r.b.y - 1;
         return new TStatusLine(
             r, *new TStatusDef(0, 99) + *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
                    *new TStatusItem("~F10~ Menu", kbF10, cmMenu) +
-                   *new TStatusItem(0, kbAltX, cmQuit) + *new TStatusDef(100, 149) + *new TStatusItem("~F2~ Save", kbF2, cmSave) +
-                   *new TStatusItem(0, kbF4, cmKeep) + *new TStatusDef(200, 299));
+                   *new TStatusItem(0, kbAltX, cmQuit) + *new TStatusDef(100, 149) +
+                   *new TStatusItem("~F2~ Save", kbF2, cmSave) + *new TStatusItem(0, kbF4, cmKeep) +
+                   *new TStatusDef(200, 299));
     }
 
-    void handleEvent(TEvent &event) override {
+    void handleEvent(TEvent &event) override
+    {
         TApplication::handleEvent(event);
         if (event.what == evCommand && event.message.command >= cmOpen) {
             commands.push_back(event.message.command);
@@ -55,10 +61,11 @@ public:
 };
 
 class MenuTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { app.reset(new TMenuApp); }
     void TearDown() override { app.reset(); }
-    void runApp() {
+    void runApp()
+    {
         h.key(kbAltX);
         app->run();
         EXPECT_FALSE(h.ranDry());
@@ -69,7 +76,8 @@ protected:
     std::unique_ptr<TMenuApp> app;
 };
 
-TEST_F(MenuTest, MenuBarAndStatusLineOnScreen) {
+TEST_F(MenuTest, MenuBarAndStatusLineOnScreen)
+{
     // Titles from column 1, each with a blank before and after.
     EXPECT_EQ("  ≡  File  Edit  ", h.textAt(0, 0, 17));
     EXPECT_EQ(0x74, h.attrAt(5, 0));  // the highlighted letter
@@ -79,13 +87,15 @@ TEST_F(MenuTest, MenuBarAndStatusLineOnScreen) {
     EXPECT_EQ(0x70, h.attrAt(4, 24));
 }
 
-TEST_F(MenuTest, ItemHotKeysWorkFromTheDesktop) {
+TEST_F(MenuTest, ItemHotKeysWorkFromTheDesktop)
+{
     h.key(kbF3).key(kbAltG).key(kbAltA);
     runApp();
     EXPECT_EQ((std::vector<ushort>{cmOpen, cmFind, cmAbout}), app->commands);
 }
 
-TEST_F(MenuTest, ItemHotKeysDoNothingInsideADialog) {
+TEST_F(MenuTest, ItemHotKeysDoNothingInsideADialog)
+{
     TDialog *d = new TDialog(TRect(10, 5, 40, 12), "Dialog");
     d->insert(new TButton(TRect(2, 3, 12, 5), "O~K~", cmOK, bfDefault));
     h.key(kbF3).key(kbAltG).key(kbEnter);
@@ -95,7 +105,8 @@ TEST_F(MenuTest, ItemHotKeysDoNothingInsideADialog) {
     EXPECT_EQ(0, h.pending());
 }
 
-TEST_F(MenuTest, MenusChooseByKeys) {
+TEST_F(MenuTest, MenusChooseByKeys)
+{
     struct Case {
         const char *what;
         std::vector<ushort> keys;
@@ -125,7 +136,8 @@ TEST_F(MenuTest, MenusChooseByKeys) {
     }
 }
 
-TEST_F(MenuTest, OpenBoxIsDrawnBelowItsTitle) {
+TEST_F(MenuTest, OpenBoxIsDrawnBelowItsTitle)
+{
     std::vector<std::string> rows;
     h.key(kbAltF).action([&] {
         for (int y = 1; y <= 6; y++)
@@ -135,17 +147,14 @@ TEST_F(MenuTest, OpenBoxIsDrawnBelowItsTitle) {
     runApp();
     // One column left of the title, as wide as "Open" + 6 + "F3" + 2.
     std::vector<std::string> expected = {
-        "░░░ ┌──────────┐ ░░",
-        "░░░ │ Open  F3 │ ░░",
-        "░░░ ├──────────┤ ░░",
-        "░░░ │ Save     │ ░░",
-        "░░░ └──────────┘ ░░",
-        "░░░░░░░░░░░░░░░░░░░",
+        "░░░ ┌──────────┐ ░░", "░░░ │ Open  F3 │ ░░", "░░░ ├──────────┤ ░░",
+        "░░░ │ Save     │ ░░", "░░░ └──────────┘ ░░", "░░░░░░░░░░░░░░░░░░░",
     };
     EXPECT_EQ(expected, rows);
 }
 
-TEST_F(MenuTest, OpenMenuReportsTheHighlightedItemsHelpContext) {
+TEST_F(MenuTest, OpenMenuReportsTheHighlightedItemsHelpContext)
+{
     std::vector<ushort> ctx;
     auto record = [&] { ctx.push_back(TView::TheTopView->getHelpCtx()); };
     h.key(kbAltF).action(record).key(kbDown).action(record).key(kbEsc);
@@ -155,7 +164,8 @@ TEST_F(MenuTest, OpenMenuReportsTheHighlightedItemsHelpContext) {
     EXPECT_EQ((std::vector<ushort>{hcOpen, hcSave, hcFile}), ctx);
 }
 
-TEST_F(MenuTest, StatusLineFollowsTheFocusedViewsHelpContext) {
+TEST_F(MenuTest, StatusLineFollowsTheFocusedViewsHelpContext)
+{
     TDialog *d = new TDialog(TRect(10, 5, 50, 14), "Status");
     TInputLine *a = new TInputLine(TRect(2, 2, 20, 3), 10);
     TInputLine *b = new TInputLine(TRect(2, 4, 20, 5), 10);
@@ -177,7 +187,8 @@ TEST_F(MenuTest, StatusLineFollowsTheFocusedViewsHelpContext) {
     EXPECT_EQ((std::vector<std::string>{" F2 Save    ", "            ", "            "}), lines);
 }
 
-TEST_F(MenuTest, StatusKeysAndClicksIssueCommandsEverywhere) {
+TEST_F(MenuTest, StatusKeysAndClicksIssueCommandsEverywhere)
+{
     TDialog *d = new TDialog(TRect(10, 5, 50, 14), "Keys");
     TInputLine *a = new TInputLine(TRect(2, 2, 20, 3), 10);
     a->helpCtx = 120;
@@ -186,10 +197,13 @@ TEST_F(MenuTest, StatusKeysAndClicksIssueCommandsEverywhere) {
     // unhandled events, so record them on the way in instead.
     std::vector<ushort> seen;
     class TRecorder : public TDialog {
-    public:
+      public:
         TRecorder(std::vector<ushort> &s)
-            : TWindowInit(&TRecorder::initFrame), TDialog(TRect(10, 5, 50, 14), "Keys"), seen(s) {}
-        void handleEvent(TEvent &e) override {
+            : TWindowInit(&TRecorder::initFrame), TDialog(TRect(10, 5, 50, 14), "Keys"), seen(s)
+        {
+        }
+        void handleEvent(TEvent &e) override
+        {
             if (e.what == evCommand && e.message.command >= cmOpen)
                 seen.push_back(e.message.command);
             TDialog::handleEvent(e);
@@ -207,7 +221,8 @@ TEST_F(MenuTest, StatusKeysAndClicksIssueCommandsEverywhere) {
     EXPECT_EQ((std::vector<ushort>{cmSave, cmKeep, cmSave}), seen);
 }
 
-TEST_F(MenuTest, DisabledCommandsAreGreyAndDoNothing) {
+TEST_F(MenuTest, DisabledCommandsAreGreyAndDoNothing)
+{
     TView::disableCommand(cmOpen);
     std::string boxAttr;
     h.wait(0).key(kbF3).key(kbAltF).action([&] {
@@ -221,7 +236,8 @@ TEST_F(MenuTest, DisabledCommandsAreGreyAndDoNothing) {
     EXPECT_EQ(std::to_string(0x28), boxAttr);
 }
 
-TEST_F(MenuTest, MouseOpensMenusAndChoosesItems) {
+TEST_F(MenuTest, MouseOpensMenusAndChoosesItems)
+{
     // Press on "File", release on "Save".
     h.press(7, 0).move(7, 4, mbLeftButton).release(7, 4);
     runApp();

@@ -14,7 +14,8 @@ struct Box {
     std::string buttonRow;  // screen row 13 from column 20, 40 cells
 };
 
-TEST_F(TvTest, MessageBoxTitlesAndButtons) {
+TEST_F(TvTest, MessageBoxTitlesAndButtons)
+{
     const Box boxes[] = {
         // One button at column 15, two at 9 and 21, three at 3, 15 and 27.
         {mfWarning | mfOKButton, "Warning", "║                  OK   ▄              ║"},
@@ -42,7 +43,8 @@ TEST_F(TvTest, MessageBoxTitlesAndButtons) {
     }
 }
 
-TEST_F(TvTest, MessageBoxReturnsTheCommandOfTheButtonPressed) {
+TEST_F(TvTest, MessageBoxReturnsTheCommandOfTheButtonPressed)
+{
     struct Case {
         const char *what;
         ushort options;
@@ -68,14 +70,16 @@ TEST_F(TvTest, MessageBoxReturnsTheCommandOfTheButtonPressed) {
     }
 }
 
-TEST_F(TvTest, MessageBoxTextIsWrappedAndCentredInsideTheBox) {
+TEST_F(TvTest, MessageBoxTextIsWrappedAndCentredInsideTheBox)
+{
     std::vector<std::string> rows;
     h.action([&] {
         for (int y = 9; y < 13; y++)
             rows.push_back(h.textAt(23, y, 35));
     });
     h.key(kbEnter);
-    messageBox("\x03" "Centred line\nThis text is long enough to be wrapped here.",
+    messageBox("\x03"
+               "Centred line\nThis text is long enough to be wrapped here.",
                mfInformation | mfOKButton);
     std::vector<std::string> expected = {
         "           Centred line            ",
@@ -86,21 +90,24 @@ TEST_F(TvTest, MessageBoxTextIsWrappedAndCentredInsideTheBox) {
     EXPECT_EQ(expected, rows);
 }
 
-TEST_F(TvTest, MessageBoxFormatsItsText) {
+TEST_F(TvTest, MessageBoxFormatsItsText)
+{
     std::string row;
     h.action([&] { row = h.textAt(23, 9, 20); }).key(kbEnter);
     messageBox(mfError | mfOKButton, "Help Context = %d", 17);
     EXPECT_EQ("Help Context = 17   ", row);
 }
 
-TEST_F(TvTest, MessageBoxClosedByItsCloseIcon) {
+TEST_F(TvTest, MessageBoxClosedByItsCloseIcon)
+{
     // The close icon is at columns 2 to 4 of the frame's top row.
     h.click(23, 7);
     EXPECT_EQ(cmCancel, messageBox("Text", mfConfirmation | mfYesButton | mfNoButton));
     EXPECT_EQ(0, h.pending());
 }
 
-TEST_F(TvTest, InputBoxReturnsTheTextOnOK) {
+TEST_F(TvTest, InputBoxReturnsTheTextOnOK)
+{
     char s[10] = "old";
     // The 60 x 8 box at (10, 7): the line starts at column 4 + the length
     // of the label as written ("~N~ame", 6), its text one column further.

@@ -9,7 +9,8 @@ namespace {
 
 // A dialog with one control of each kind, centred on the desktop, focus on
 // its input line.
-TDialog *setupDialog() {
+TDialog *setupDialog()
+{
     TDialog *d = new TDialog(TRect(0, 0, 44, 14), "Radio setup");
     d->options |= ofCentered;
     TInputLine *name = new TInputLine(TRect(13, 2, 30, 3), 20);
@@ -20,9 +21,10 @@ TDialog *setupDialog() {
         new TSItem("COM~1~", new TSItem("COM~2~", new TSItem("COM~3~", new TSItem("COM~4~", 0)))));
     d->insert(port);
     d->insert(new TLabel(TRect(2, 4, 8, 5), "~P~ort", port));
-    d->insert(new TCheckBoxes(TRect(24, 5, 41, 7),
-                              new TSItem("~T~est mode", new TSItem("~B~eep", 0))));
-    d->insert(new TStaticText(TRect(3, 8, 41, 9), "\x03" "Changes apply at once."));
+    d->insert(
+        new TCheckBoxes(TRect(24, 5, 41, 7), new TSItem("~T~est mode", new TSItem("~B~eep", 0))));
+    d->insert(new TStaticText(TRect(3, 8, 41, 9), "\x03"
+                                                  "Changes apply at once."));
     d->insert(new TButton(TRect(9, 10, 19, 12), "O~K~", cmOK, bfDefault));
     d->insert(new TButton(TRect(23, 10, 33, 12), "Cancel", cmCancel, bfNormal));
     d->selectNext(False);
@@ -33,7 +35,8 @@ TDialog *setupDialog() {
     return d;
 }
 
-const char *const golden = R"(                                                                                
+const char *const golden =
+    R"(                                                                                
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
@@ -60,12 +63,14 @@ const char *const golden = R"(
  Alt-X Exit                                                                     
 )";
 
-TEST_F(TvTest, DialogOnTheDesktopMatchesTheGoldenScreen) {
+TEST_F(TvTest, DialogOnTheDesktopMatchesTheGoldenScreen)
+{
     TProgram::deskTop->insert(setupDialog());
     EXPECT_EQ(golden, h.screenText());
 }
 
-TEST_F(TvTest, DialogCellsHaveTheStandardColours) {
+TEST_F(TvTest, DialogCellsHaveTheStandardColours)
+{
     TProgram::deskTop->insert(setupDialog());
     struct Cell {
         const char *what;
@@ -101,7 +106,8 @@ TEST_F(TvTest, DialogCellsHaveTheStandardColours) {
         EXPECT_EQ(c.attr, h.attrAt(c.x, c.y)) << c.what;
 }
 
-TEST_F(TvTest, MonochromeShowsMarkersAndNoShadows) {
+TEST_F(TvTest, MonochromeShowsMarkersAndNoShadows)
+{
     app.reset();
     THeadless *mono = new THeadless(80, 25, 2);
     app.reset(new TApplication);

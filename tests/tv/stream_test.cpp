@@ -18,7 +18,8 @@ namespace {
 
 std::string bytes(std::stringbuf &sb) { return sb.str(); }
 
-TEST(Streams, NumbersAndStringsAreLittleEndianWithLengthBytes) {
+TEST(Streams, NumbersAndStringsAreLittleEndianWithLengthBytes)
+{
     std::stringbuf sb;
     opstream os(&sb);
     os.writeByte(0x12);
@@ -29,9 +30,8 @@ TEST(Streams, NumbersAndStringsAreLittleEndianWithLengthBytes) {
     os.writeString(0);
     os.writeString("");
     ASSERT_TRUE(os.good());
-    const unsigned char expected[] = {0x12, 0x56, 0x34, 0xDE, 0xBC, 0x9A, 0x78, 0xFE, 0xFF,
-                                      0x07, 0x00, 0xFD, 0xFF, 0xFF, 0xFF, 0x02, 'a',  'b',
-                                      0xFF, 0x00};
+    const unsigned char expected[] = {0x12, 0x56, 0x34, 0xDE, 0xBC, 0x9A, 0x78, 0xFE, 0xFF, 0x07,
+                                      0x00, 0xFD, 0xFF, 0xFF, 0xFF, 0x02, 'a',  'b',  0xFF, 0x00};
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(expected), sizeof(expected)), bytes(sb));
 
     ipstream is(&sb);
@@ -56,7 +56,8 @@ TEST(Streams, NumbersAndStringsAreLittleEndianWithLengthBytes) {
     EXPECT_FALSE(is.good());
 }
 
-TEST(Streams, StringThatDoesNotFitFails) {
+TEST(Streams, StringThatDoesNotFitFails)
+{
     std::stringbuf sb;
     opstream os(&sb);
     os.writeString("abcd");
@@ -66,7 +67,8 @@ TEST(Streams, StringThatDoesNotFitFails) {
     EXPECT_FALSE(is.good());
 }
 
-TEST(Streams, LongStringIsCutToTheLengthByte) {
+TEST(Streams, LongStringIsCutToTheLengthByte)
+{
     std::string longText(300, 'x');
     std::stringbuf sb;
     opstream os(&sb);
@@ -77,7 +79,8 @@ TEST(Streams, LongStringIsCutToTheLengthByte) {
     delete[] s;
 }
 
-TEST_F(TvTest, ObjectPointersAreNullBackReferenceOrObject) {
+TEST_F(TvTest, ObjectPointersAreNullBackReferenceOrObject)
+{
     TStaticText *t = new TStaticText(TRect(1, 2, 11, 3), "Hi");
     std::stringbuf sb;
     opstream os(&sb);
@@ -110,12 +113,14 @@ TEST_F(TvTest, ObjectPointersAreNullBackReferenceOrObject) {
 }
 
 // A dialog with every control, for writing and reading back.
-TDialog *sampleDialog() {
+TDialog *sampleDialog()
+{
     TDialog *d = new TDialog(TRect(5, 3, 55, 18), "Stream");
     TInputLine *name = new TInputLine(TRect(10, 2, 30, 3), 12);
     d->insert(name);
     d->insert(new TLabel(TRect(2, 2, 9, 3), "~N~ame", name));
-    d->insert(new TCheckBoxes(TRect(3, 4, 20, 6), new TSItem("~F~irst", new TSItem("~S~econd", 0))));
+    d->insert(
+        new TCheckBoxes(TRect(3, 4, 20, 6), new TSItem("~F~irst", new TSItem("~S~econd", 0))));
     d->insert(new TRadioButtons(TRect(22, 4, 40, 7),
                                 new TSItem("~L~ow", new TSItem("~M~id", new TSItem("~H~igh", 0)))));
     d->insert(new TStaticText(TRect(3, 8, 40, 9), "\x03Some text"));
@@ -127,7 +132,8 @@ TDialog *sampleDialog() {
     return d;
 }
 
-std::string written(TView *v) {
+std::string written(TView *v)
+{
     std::stringbuf sb;
     opstream os(&sb);
     os << v;
@@ -135,7 +141,8 @@ std::string written(TView *v) {
     return sb.str();
 }
 
-TEST_F(TvTest, DialogWrittenAndReadBackIsEqual) {
+TEST_F(TvTest, DialogWrittenAndReadBackIsEqual)
+{
     TDialog *d = sampleDialog();
     std::string first = written(d);
 
@@ -168,7 +175,8 @@ TEST_F(TvTest, DialogWrittenAndReadBackIsEqual) {
     TObject::destroy(back);
 }
 
-TEST_F(TvTest, LabelLinkIsTheReadControl) {
+TEST_F(TvTest, LabelLinkIsTheReadControl)
+{
     TDialog *d = sampleDialog();
     std::stringbuf sb(written(d));
     TObject::destroy(d);
@@ -190,25 +198,27 @@ TEST_F(TvTest, LabelLinkIsTheReadControl) {
 
 // A view of this program's own, registered the usual way.
 class TCounter : public TView {
-public:
+  public:
     TCounter(const TRect &r, long n) : TView(r), count(n) {}
     long count;
     static const char *const name;
     static TStreamable *build() { return new TCounter(streamableInit); }
 
-protected:
+  protected:
     TCounter(StreamableInit) : TView(streamableInit), count(0) {}
-    void write(opstream &os) override {
+    void write(opstream &os) override
+    {
         TView::write(os);
         os << count;
     }
-    void *read(ipstream &is) override {
+    void *read(ipstream &is) override
+    {
         TView::read(is);
         is >> count;
         return this;
     }
 
-private:
+  private:
     const char *streamableName() const override { return name; }
 };
 
@@ -217,14 +227,15 @@ TStreamableClass RCounter(TCounter::name, TCounter::build, __DELTA(TCounter));
 
 // The same without a registration.
 class TStray : public TCounter {
-public:
+  public:
     TStray(const TRect &r) : TCounter(r, 1) {}
 
-private:
+  private:
     const char *streamableName() const override { return "TStray"; }
 };
 
-TEST(Streams, OwnClassesByTheirRegisteredNames) {
+TEST(Streams, OwnClassesByTheirRegisteredNames)
+{
     THeadless h;
     TCounter c(TRect(0, 0, 5, 1), 123456);
     std::stringbuf sb;
@@ -244,7 +255,8 @@ TEST(Streams, OwnClassesByTheirRegisteredNames) {
     EXPECT_FALSE(os2.good());
 }
 
-TEST(Streams, UnknownNameAndWrongClassGiveNothing) {
+TEST(Streams, UnknownNameAndWrongClassGiveNothing)
+{
     THeadless h;
     std::stringbuf unknown(std::string("\x02[\x07TNobody]", 11));
     ipstream is(&unknown);
@@ -264,7 +276,8 @@ TEST(Streams, UnknownNameAndWrongClassGiveNothing) {
     EXPECT_FALSE(is2.good());
 }
 
-TEST_F(TvTest, EveryTruncationOfADialogStreamFailsCleanly) {
+TEST_F(TvTest, EveryTruncationOfADialogStreamFailsCleanly)
+{
     TDialog *d = sampleDialog();
     std::string full = written(d);
     TObject::destroy(d);
@@ -279,7 +292,8 @@ TEST_F(TvTest, EveryTruncationOfADialogStreamFailsCleanly) {
     }
 }
 
-TEST_F(TvTest, FileStreamsRoundTrip) {
+TEST_F(TvTest, FileStreamsRoundTrip)
+{
     char path[] = "/tmp/tvstreamXXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);

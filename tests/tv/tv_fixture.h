@@ -13,13 +13,14 @@
 #include <memory>
 
 class TvTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { app.reset(new TApplication); }
     void TearDown() override { app.reset(); }
 
     // Runs d modally on the desktop and destroys it; the script must not run
     // dry on the way.
-    ushort run(TDialog *d) {
+    ushort run(TDialog *d)
+    {
         ushort r = TProgram::deskTop->execView(d);
         TObject::destroy(d);
         EXPECT_FALSE(h.ranDry()) << "the script ended before the dialog did";

@@ -18,7 +18,8 @@ struct Controls {
     TStaticText *text;
 };
 
-Controls makeControls() {
+Controls makeControls()
+{
     Controls c;
     c.d = new TDialog(TRect(0, 0, 40, 12), "Colours");
     c.input = new TInputLine(TRect(3, 2, 20, 3), 10);
@@ -35,7 +36,8 @@ Controls makeControls() {
     return c;
 }
 
-TEST_F(TvTest, ColoursResolveThroughTheOwnersPalettes) {
+TEST_F(TvTest, ColoursResolveThroughTheOwnersPalettes)
+{
     Controls c = makeControls();
     struct Case {
         const char *what;
@@ -44,8 +46,8 @@ TEST_F(TvTest, ColoursResolveThroughTheOwnersPalettes) {
         ushort attr;
     };
     const Case cases[] = {
-        {"desktop background", TProgram::deskTop->first() == c.d ? TProgram::deskTop->last : 0,
-         1, 0x71},
+        {"desktop background", TProgram::deskTop->first() == c.d ? TProgram::deskTop->last : 0, 1,
+         0x71},
         {"static text", c.text, 1, 0x70},
         {"label normal", c.label, 1, 0x70},
         {"label lit", c.label, 2, 0x7F},
@@ -78,7 +80,8 @@ TEST_F(TvTest, ColoursResolveThroughTheOwnersPalettes) {
     EXPECT_EQ(0x2E20, c.button->getColor(0x0501));
 }
 
-TEST_F(TvTest, OtherApplicationPalettes) {
+TEST_F(TvTest, OtherApplicationPalettes)
+{
     Controls c = makeControls();
     struct Case {
         short palette;
@@ -108,7 +111,8 @@ struct Record {
 };
 
 TDialog *recordDialog(TInputLine *&name, TCheckBoxes *&boxes, TRadioButtons *&choice,
-                      TInputLine *&code) {
+                      TInputLine *&code)
+{
     TDialog *d = new TDialog(TRect(0, 0, 50, 14), "Record");
     name = new TInputLine(TRect(10, 2, 30, 3), 6);
     d->insert(name);
@@ -124,7 +128,8 @@ TDialog *recordDialog(TInputLine *&name, TCheckBoxes *&boxes, TRadioButtons *&ch
     return d;
 }
 
-TEST_F(TvTest, DataRecordIsTheControlsDataInInsertionOrder) {
+TEST_F(TvTest, DataRecordIsTheControlsDataInInsertionOrder)
+{
     TInputLine *name, *code;
     TCheckBoxes *boxes;
     TRadioButtons *choice;
@@ -149,7 +154,8 @@ TEST_F(TvTest, DataRecordIsTheControlsDataInInsertionOrder) {
     TObject::destroy(d);
 }
 
-TEST_F(TvTest, TabOrderIsInsertionOrder) {
+TEST_F(TvTest, TabOrderIsInsertionOrder)
+{
     TDialog *d = new TDialog(TRect(0, 0, 40, 12), "Tab");
     TInputLine *a = new TInputLine(TRect(2, 2, 12, 3), 5);
     TInputLine *b = new TInputLine(TRect(2, 4, 12, 5), 5);
@@ -178,9 +184,10 @@ TEST_F(TvTest, TabOrderIsInsertionOrder) {
 
 // An input line that refuses to be left empty, and counts the questions.
 class TRequired : public TInputLine {
-public:
+  public:
     TRequired(const TRect &r) : TInputLine(r, 10) {}
-    Boolean valid(ushort command) override {
+    Boolean valid(ushort command) override
+    {
         asked++;
         if (command != cmCancel && command != cmValid && !*data) {
             select();
@@ -191,7 +198,8 @@ public:
     int asked = 0;
 };
 
-TEST_F(TvTest, FailingValidKeepsTheDialogOpenWithTheControlFocused) {
+TEST_F(TvTest, FailingValidKeepsTheDialogOpenWithTheControlFocused)
+{
     TDialog *d = new TDialog(TRect(0, 0, 40, 12), "Valid");
     TRequired *req = new TRequired(TRect(2, 2, 20, 3));
     TInputLine *other = new TInputLine(TRect(2, 4, 20, 5), 10);
@@ -212,7 +220,8 @@ TEST_F(TvTest, FailingValidKeepsTheDialogOpenWithTheControlFocused) {
     EXPECT_TRUE(stillOpen);
 }
 
-TEST_F(TvTest, CancelClosesWithoutAskingTheControls) {
+TEST_F(TvTest, CancelClosesWithoutAskingTheControls)
+{
     TDialog *d = new TDialog(TRect(0, 0, 40, 12), "Valid");
     TRequired *req = new TRequired(TRect(2, 2, 20, 3));
     d->insert(req);
@@ -225,7 +234,8 @@ TEST_F(TvTest, CancelClosesWithoutAskingTheControls) {
     EXPECT_EQ(0, asked);
 }
 
-TEST_F(TvTest, ViewsBehindAndUnderShadowsDrawOnlyWhereTheyShow) {
+TEST_F(TvTest, ViewsBehindAndUnderShadowsDrawOnlyWhereTheyShow)
+{
     TDialog *d = new TDialog(TRect(10, 5, 30, 10), "Top");
     TProgram::deskTop->insert(d);
     // Screen rows are desktop rows + 1.
@@ -254,7 +264,8 @@ TEST_F(TvTest, ViewsBehindAndUnderShadowsDrawOnlyWhereTheyShow) {
     EXPECT_EQ("░", h.textAt(left, top, 1));
 }
 
-TEST_F(TvTest, CursorFollowsTheFocusedInputLineAndHidesWhenCovered) {
+TEST_F(TvTest, CursorFollowsTheFocusedInputLineAndHidesWhenCovered)
+{
     TDialog *d = new TDialog(TRect(0, 0, 40, 8), "Cursor");
     TInputLine *in = new TInputLine(TRect(2, 2, 20, 3), 10);
     d->insert(in);
@@ -279,7 +290,8 @@ TEST_F(TvTest, CursorFollowsTheFocusedInputLineAndHidesWhenCovered) {
 
 namespace {
 
-TEST_F(TvTest, WindowsMoveZoomAndCloseByTheirFrame) {
+TEST_F(TvTest, WindowsMoveZoomAndCloseByTheirFrame)
+{
     TWindow *w = new TWindow(TRect(10, 5, 40, 15), "Win", 1);
     TProgram::deskTop->insert(w);
     // Screen rows are desktop rows + 1.

@@ -25,33 +25,37 @@ namespace {
 const int listX = 19, listY = 9;
 
 class FileDialogTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         // Short, so that the information pane shows it whole.
         static int count = 0;
         dir = fs::temp_directory_path() /
               ("tv2f-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
         fs::create_directories(dir / "sub");
         fs::create_directories(dir / "Data");
-        for (const char *name : {"kv4720.dat", "OLD.DAT", "notes.txt", ".hidden.dat",
-                                 "sub/inner.Dat", "mixed.dAt"})
+        for (const char *name :
+             {"kv4720.dat", "OLD.DAT", "notes.txt", ".hidden.dat", "sub/inner.Dat", "mixed.dAt"})
             std::ofstream(dir / name) << "x";
         oldDir = fs::current_path();
         fs::current_path(dir);
         here = fs::current_path().native() + "/";
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::current_path(oldDir);
         fs::remove_all(dir);
     }
 
-    TFileDialog *openDialog() {
+    TFileDialog *openDialog()
+    {
         dialog = new TFileDialog("*.DAT", "Open a File", "~N~ame", fdOpenButton, 100);
         return dialog;
     }
 
     // Runs the dialog; returns its result and the chosen name.
-    ushort run(std::string *name = nullptr) {
+    ushort run(std::string *name = nullptr)
+    {
         if (!dialog)
             openDialog();
         ushort result = TProgram::deskTop->execView(dialog);
@@ -64,7 +68,8 @@ protected:
         return result;
     }
 
-    std::vector<std::string> listed() {
+    std::vector<std::string> listed()
+    {
         std::vector<std::string> names;
         char buf[256];
         for (short i = 0; i < dialog->fileList->range; ++i) {
@@ -74,7 +79,8 @@ protected:
         return names;
     }
 
-    THeadless &expectListed(std::vector<std::string> names) {
+    THeadless &expectListed(std::vector<std::string> names)
+    {
         return device.action([this, names] { EXPECT_EQ(names, listed()); });
     }
 
@@ -85,10 +91,12 @@ protected:
     TFileDialog *dialog = nullptr;
 };
 
-TEST_F(FileDialogTest, WildcardMatchesWithoutRegardToCase) {
+TEST_F(FileDialogTest, WildcardMatchesWithoutRegardToCase)
+{
     openDialog();
-    EXPECT_EQ((std::vector<std::string>{"kv4720.dat", "mixed.dAt", "OLD.DAT", "Data/", "sub/", "../"}),
-              listed());
+    EXPECT_EQ(
+        (std::vector<std::string>{"kv4720.dat", "mixed.dAt", "OLD.DAT", "Data/", "sub/", "../"}),
+        listed());
     device.action([this] {
         EXPECT_EQ("kv4720.dat", device.textAt(listX, listY, 10));
         EXPECT_EQ("OLD.DAT", device.textAt(listX, listY + 2, 7));
@@ -102,22 +110,30 @@ TEST_F(FileDialogTest, WildcardMatchesWithoutRegardToCase) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST(WildcardTest, Matches) {
+TEST(WildcardTest, Matches)
+{
     struct Case {
         const char *wild, *name;
         bool match;
     };
     const Case cases[] = {
-        {"*.DAT", "kv4720.dat", true}, {"*.DAT", "OLD.DAT", true}, {"*.DAT", "x.data", false},
-        {"*.DAT", "dat", false},       {"?.d*", "A.D", true},        {"a*b*c", "aXbYbZc", true},
-        {"a*b*c", "aXbYc.", false},    {"*.*", "README", true},      {"*", "", true},
+        {"*.DAT", "kv4720.dat", true},
+        {"*.DAT", "OLD.DAT", true},
+        {"*.DAT", "x.data", false},
+        {"*.DAT", "dat", false},
+        {"?.d*", "A.D", true},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYc.", false},
+        {"*.*", "README", true},
+        {"*", "", true},
         {"k?4720.dat", "kv4720.DAT", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.match, bool(wildcardMatch(c.wild, c.name))) << c.wild << " " << c.name;
 }
 
-TEST_F(FileDialogTest, EntersDirectoriesAndGoesUp) {
+TEST_F(FileDialogTest, EntersDirectoriesAndGoesUp)
+{
     // Tab to the list, down to its fifth entry "sub/", Enter.
     device.key(kbTab).key(kbDown).key(kbDown).key(kbDown).key(kbDown);
     device.action([this] { EXPECT_EQ("sub/*.DAT", std::string(dialog->fileName->data)); });
@@ -136,7 +152,8 @@ TEST_F(FileDialogTest, EntersDirectoriesAndGoesUp) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(FileDialogTest, EnterInTheListChoosesTheFocusedFile) {
+TEST_F(FileDialogTest, EnterInTheListChoosesTheFocusedFile)
+{
     std::string name;
     device.key(kbTab).key(kbDown).key(kbDown).key(kbEnter);
     EXPECT_EQ(cmFileOpen, run(&name));
@@ -144,12 +161,13 @@ TEST_F(FileDialogTest, EnterInTheListChoosesTheFocusedFile) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(FileDialogTest, TypingInTheListFindsAnEntry) {
+TEST_F(FileDialogTest, TypingInTheListFindsAnEntry)
+{
     // "o" would press Open if the list let it pass; it finds OLD.DAT.
     std::string name;
     device.key(kbTab).text("o");
     device.action([this] { EXPECT_EQ("OLD.DAT", std::string(dialog->fileName->data)); });
-    device.text("x");   // no entry starts with "ox": the focus stays
+    device.text("x");  // no entry starts with "ox": the focus stays
     device.action([this] { EXPECT_EQ("OLD.DAT", std::string(dialog->fileName->data)); });
     device.key(kbBack).key(kbBack).text("MI");
     device.action([this] { EXPECT_EQ("mixed.dAt", std::string(dialog->fileName->data)); });
@@ -159,7 +177,8 @@ TEST_F(FileDialogTest, TypingInTheListFindsAnEntry) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(FileDialogTest, DoubleClickChoosesAFile) {
+TEST_F(FileDialogTest, DoubleClickChoosesAFile)
+{
     std::string name;
     device.click(listX + 2, listY + 1).click(listX + 2, listY + 1);
     EXPECT_NE(cmCancel, run(&name));
@@ -167,7 +186,8 @@ TEST_F(FileDialogTest, DoubleClickChoosesAFile) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(FileDialogTest, DoubleClickOnADirectoryEntersIt) {
+TEST_F(FileDialogTest, DoubleClickOnADirectoryEntersIt)
+{
     device.click(listX + 1, listY + 4).click(listX + 1, listY + 4);
     device.action([this] { EXPECT_EQ(here + "sub/", dialog->directory); });
     device.key(kbEsc);
@@ -175,7 +195,8 @@ TEST_F(FileDialogTest, DoubleClickOnADirectoryEntersIt) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(FileDialogTest, TypedNamesAreCompletedButNotRequiredToExist) {
+TEST_F(FileDialogTest, TypedNamesAreCompletedButNotRequiredToExist)
+{
     struct Case {
         const char *typed;
         std::string expected;
@@ -195,9 +216,11 @@ TEST_F(FileDialogTest, TypedNamesAreCompletedButNotRequiredToExist) {
     }
 }
 
-TEST_F(FileDialogTest, NamesInMissingDirectoriesOrTooLongAreRefused) {
+TEST_F(FileDialogTest, NamesInMissingDirectoriesOrTooLongAreRefused)
+{
     auto refused = [this] {
-        EXPECT_NE(std::string::npos, device.screenText().find("Invalid file name.")) << device.screenText();
+        EXPECT_NE(std::string::npos, device.screenText().find("Invalid file name."))
+            << device.screenText();
     };
     device.text("nowhere/x.dat").key(kbEnter).action(refused);
     // Enter closes the message box; the dialog stays, and Ctrl+Y empties
@@ -216,7 +239,8 @@ TEST_F(FileDialogTest, NamesInMissingDirectoriesOrTooLongAreRefused) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(FileDialogTest, CancelButtonAndEsc) {
+TEST_F(FileDialogTest, CancelButtonAndEsc)
+{
     openDialog();
     // Cancel is the button below Open, at dialog (35, 6).
     device.click(15 + 35 + 3, 3 + 6);
@@ -226,7 +250,8 @@ TEST_F(FileDialogTest, CancelButtonAndEsc) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(FileDialogTest, UnreadableDirectoriesAndOddNames) {
+TEST_F(FileDialogTest, UnreadableDirectoriesAndOddNames)
+{
     std::ofstream(dir / "bad\xff\xfe.dat") << "x";
     openDialog();
     EXPECT_EQ("bad\xff\xfe.dat", listed().at(0));
@@ -239,7 +264,8 @@ TEST_F(FileDialogTest, UnreadableDirectoriesAndOddNames) {
     EXPECT_EQ(cmCancel, run());
 }
 
-TEST_F(FileDialogTest, DirectoryDeeperThanAPathIsListed) {
+TEST_F(FileDialogTest, DirectoryDeeperThanAPathIsListed)
+{
     fs::path deep = dir / std::string(MAXPATH, 'd');
     fs::create_directories(deep);
     std::ofstream(deep / "a.dat") << "x";
@@ -251,7 +277,8 @@ TEST_F(FileDialogTest, DirectoryDeeperThanAPathIsListed) {
     EXPECT_EQ(cmCancel, run());
 }
 
-TEST_F(FileDialogTest, DataRecordWithAWildcardSetsTheListing) {
+TEST_F(FileDialogTest, DataRecordWithAWildcardSetsTheListing)
+{
     openDialog();
     char rec[MAXPATH] = "sub/*.dat";
     dialog->setData(rec);
@@ -265,7 +292,8 @@ TEST_F(FileDialogTest, DataRecordWithAWildcardSetsTheListing) {
     EXPECT_EQ(cmCancel, run());
 }
 
-TEST_F(FileDialogTest, HistoryKeepsConfirmedNames) {
+TEST_F(FileDialogTest, HistoryKeepsConfirmedNames)
+{
     clearHistory();
     device.text("first").key(kbEnter);
     run();
@@ -279,7 +307,8 @@ TEST_F(FileDialogTest, HistoryKeepsConfirmedNames) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(FileDialogTest, HistoryListOpensOverTheNameLine) {
+TEST_F(FileDialogTest, HistoryListOpensOverTheNameLine)
+{
     clearHistory();
     historyAdd(100, "older.dat");
     openDialog();

@@ -18,22 +18,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const std::string &path) {
+std::string readAll(const std::string &path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeAll(const std::string &path, const std::string &bytes) {
+void writeAll(const std::string &path, const std::string &bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
 // A help file opened for reading; the file owns the stream.
-std::unique_ptr<THelpFile> openHelp(const std::string &path) {
+std::unique_ptr<THelpFile> openHelp(const std::string &path)
+{
     return std::make_unique<THelpFile>(*new fpstream(path.c_str(), std::ios::in));
 }
 
-std::vector<std::string> linesOf(THelpTopic &t, int width) {
+std::vector<std::string> linesOf(THelpTopic &t, int width)
+{
     t.setWidth(width);
     std::vector<std::string> lines;
     char buf[256];
@@ -43,8 +47,9 @@ std::vector<std::string> linesOf(THelpTopic &t, int width) {
 }
 
 class Scratch : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         dir = fs::temp_directory_path() /
               ("tv2-help-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -56,7 +61,8 @@ protected:
     fs::path dir;
 };
 
-TEST(HelpFileTest, SampleTopicsAsCompiled) {
+TEST(HelpFileTest, SampleTopicsAsCompiled)
+{
     auto help = openHelp(HELP_SAMPLE);
     ASSERT_EQ(hfOK, help->status);
 
@@ -85,7 +91,8 @@ TEST(HelpFileTest, SampleTopicsAsCompiled) {
     EXPECT_EQ("Gamma.\n", gamma->paragraphs.at(0).text);
 }
 
-TEST(HelpFileTest, ContextWithoutTopicGivesTheStandardText) {
+TEST(HelpFileTest, ContextWithoutTopicGivesTheStandardText)
+{
     auto help = openHelp(HELP_SAMPLE);
     for (int context : {0, 30, 41, 60000}) {
         std::unique_ptr<THelpTopic> t(help->getTopic(context));
@@ -95,7 +102,8 @@ TEST(HelpFileTest, ContextWithoutTopicGivesTheStandardText) {
     }
 }
 
-TEST(HelpTopicTest, LinesWrapAtTheWidth) {
+TEST(HelpTopicTest, LinesWrapAtTheWidth)
+{
     struct Case {
         Boolean wrap;
         const char *text;
@@ -123,13 +131,14 @@ TEST(HelpTopicTest, LinesWrapAtTheWidth) {
     }
 }
 
-TEST(HelpTopicTest, CrossReferencesFoundOnTheirLines) {
+TEST(HelpTopicTest, CrossReferencesFoundOnTheirLines)
+{
     THelpTopic t;
     t.addParagraph(True, "first line has a link\n");
     t.addParagraph(False, "\n second\n");
-    t.addCrossRef(TCrossRef{7, 18, 4});   // "link"
-    t.addCrossRef(TCrossRef{8, 25, 6});   // "second"
-    t.setWidth(12);                       // "first line ", "has a link"
+    t.addCrossRef(TCrossRef{7, 18, 4});  // "link"
+    t.addCrossRef(TCrossRef{8, 25, 6});  // "second"
+    t.setWidth(12);                      // "first line ", "has a link"
     TPoint loc;
     uchar length;
     int ref;
@@ -146,7 +155,8 @@ TEST(HelpTopicTest, CrossReferencesFoundOnTheirLines) {
 
 // Every shortened copy of a good file, and files with one field spoiled,
 // are refused with a status; their topics are the standard text.
-TEST_F(Scratch, DamagedFilesAreRefused) {
+TEST_F(Scratch, DamagedFilesAreRefused)
+{
     const std::string good = readAll(HELP_SAMPLE);
     ASSERT_GT(good.size(), 40u);
     std::vector<std::pair<std::string, std::string>> bad;
@@ -183,7 +193,8 @@ TEST_F(Scratch, DamagedFilesAreRefused) {
     EXPECT_EQ(0u, fs::file_size(path("empty.HLP")));
 }
 
-TEST_F(Scratch, ReferenceOutsideItsTopicIsRefused) {
+TEST_F(Scratch, ReferenceOutsideItsTopicIsRefused)
+{
     std::string bytes = readAll(HELP_SAMPLE);
     // The first reference of topic hcAlpha: its offset pushed past the text.
     const std::string text = "Alpha wraps here.";
@@ -196,15 +207,17 @@ TEST_F(Scratch, ReferenceOutsideItsTopicIsRefused) {
     EXPECT_EQ(hfBadFormat, openHelp(path("ref.HLP"))->status);
 }
 
-TEST_F(Scratch, MissingFileIsReported) {
+TEST_F(Scratch, MissingFileIsReported)
+{
     EXPECT_EQ(hfNoFile, openHelp(path("absent.HLP"))->status);
 }
 
 class CompilerTest : public Scratch {
-protected:
+  protected:
     // Runs the compiler on source; returns its exit status and keeps what
     // it said on the error output.
-    int compile(const std::string &source) {
+    int compile(const std::string &source)
+    {
         writeAll(path("src.txt"), source);
         std::string cmd = std::string("'") + TVHC_PATH + "' '" + path("src.txt") + "' '" +
                           path("out.HLP") + "' '" + HELP_HEADER + "' 2>'" + path("err.txt") + "'";
@@ -215,15 +228,18 @@ protected:
     std::string said;
 };
 
-TEST_F(CompilerTest, ErrorsNameFileAndLineAndWriteNothing) {
+TEST_F(CompilerTest, ErrorsNameFileAndLineAndWriteNothing)
+{
     struct Case {
         const char *source;
         const char *message;
     };
     const Case cases[] = {
-        {".topic hcAlpha\nok\n.topic hcUnknown\ntext\n", "src.txt:3: error: unknown help context hcUnknown"},
+        {".topic hcAlpha\nok\n.topic hcUnknown\ntext\n",
+         "src.txt:3: error: unknown help context hcUnknown"},
         {".topic cmNotAContext\ntext\n", "src.txt:1: error: unknown help context cmNotAContext"},
-        {".topic hcAlpha\nsee {x:hcMissing}\n", "src.txt:2: error: cross reference to unknown topic hcMissing"},
+        {".topic hcAlpha\nsee {x:hcMissing}\n",
+         "src.txt:2: error: cross reference to unknown topic hcMissing"},
         {".topic hcAlpha\nopen {ref\n", "src.txt:2: error: cross reference without its closing }"},
         {".topic hcAlpha\na\n.topic hcAlpha\nb\n", "src.txt:3: error: a topic for context 5"},
         {".topic hcAlpha=6\na\n", "src.txt:1: error: hcAlpha is 5 in the headers, not 6"},
@@ -239,7 +255,8 @@ TEST_F(CompilerTest, ErrorsNameFileAndLineAndWriteNothing) {
     }
 }
 
-TEST_F(CompilerTest, ReferenceToContextWithoutTopicOnlyWarns) {
+TEST_F(CompilerTest, ReferenceToContextWithoutTopicOnlyWarns)
+{
     EXPECT_EQ(0, compile(".topic hcAlpha\nsee {x:hcNoTopic}\n"));
     EXPECT_NE(std::string::npos, said.find("src.txt:2: warning: no topic for hcNoTopic")) << said;
     EXPECT_EQ(hfOK, openHelp(path("out.HLP"))->status);

@@ -19,26 +19,30 @@ namespace {
 const int viewX = 17, viewY = 4, viewW = 46;
 
 class HelpWindowTest : public ::testing::Test {
-protected:
-    THelpWindow *window(ushort context, const char *file = HELP_SAMPLE) {
+  protected:
+    THelpWindow *window(ushort context, const char *file = HELP_SAMPLE)
+    {
         return new THelpWindow(new THelpFile(*new fpstream(file, std::ios::in)), context);
     }
 
     // Row `line` of the viewer (0 is its top row), blanks at the end cut.
-    std::string viewRow(int line) {
+    std::string viewRow(int line)
+    {
         std::string s = device.textAt(viewX, viewY + line, viewW);
         return s.substr(0, s.find_last_not_of(' ') + 1);
     }
 
     // A script step that checks the viewer's first rows.
-    THeadless &expectRows(std::vector<std::string> rows) {
+    THeadless &expectRows(std::vector<std::string> rows)
+    {
         return device.action([this, rows] {
             for (size_t i = 0; i < rows.size(); ++i)
                 EXPECT_EQ(rows[i], viewRow(int(i))) << "row " << i << "\n" << device.screenText();
         });
     }
 
-    ushort run(THelpWindow *w) {
+    ushort run(THelpWindow *w)
+    {
         TView *v = app.validView(w);
         if (!v)
             return 0xFFFF;
@@ -51,28 +55,31 @@ protected:
     TestApp app;
 };
 
-TEST_F(HelpWindowTest, ShowsTheTopicOfItsContextInHelpColours) {
-    expectRows({"Alpha wraps here. See Beta\u00a0topic or hcGamma.", "", " Fixed one", "   fixed two"});
+TEST_F(HelpWindowTest, ShowsTheTopicOfItsContextInHelpColours)
+{
+    expectRows(
+        {"Alpha wraps here. See Beta\u00a0topic or hcGamma.", "", " Fixed one", "   fixed two"});
     device.action([this] {
         EXPECT_NE(std::string::npos, device.rowText(3).find(" Help ")) << device.rowText(3);
-        EXPECT_EQ(0x30, device.attrAt(viewX, viewY));           // text
-        EXPECT_EQ(0x1E, device.attrAt(viewX + 22, viewY));      // selected reference
+        EXPECT_EQ(0x30, device.attrAt(viewX, viewY));       // text
+        EXPECT_EQ(0x1E, device.attrAt(viewX + 22, viewY));  // selected reference
         EXPECT_EQ(0x1E, device.attrAt(viewX + 31, viewY));
         EXPECT_EQ(0x30, device.attrAt(viewX + 32, viewY));
-        EXPECT_EQ(0x3E, device.attrAt(viewX + 36, viewY));      // other reference
-        EXPECT_EQ(0x3F, device.attrAt(15, 3));                  // active frame
+        EXPECT_EQ(0x3E, device.attrAt(viewX + 36, viewY));  // other reference
+        EXPECT_EQ(0x3F, device.attrAt(15, 3));              // active frame
     });
     device.key(kbEsc);
     EXPECT_EQ(cmClose, run(window(5)));
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(HelpWindowTest, TabMovesBetweenReferencesAndEnterFollows) {
+TEST_F(HelpWindowTest, TabMovesBetweenReferencesAndEnterFollows)
+{
     device.key(kbTab).action([this] {
         EXPECT_EQ(0x3E, device.attrAt(viewX + 22, viewY));
         EXPECT_EQ(0x1E, device.attrAt(viewX + 36, viewY));
     });
-    device.key(kbTab).action([this] {   // wraps round to the first
+    device.key(kbTab).action([this] {  // wraps round to the first
         EXPECT_EQ(0x1E, device.attrAt(viewX + 22, viewY));
     });
     device.key(kbShiftTab).key(kbEnter);
@@ -82,7 +89,8 @@ TEST_F(HelpWindowTest, TabMovesBetweenReferencesAndEnterFollows) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(HelpWindowTest, ClickOnAReferenceFollowsIt) {
+TEST_F(HelpWindowTest, ClickOnAReferenceFollowsIt)
+{
     device.click(viewX + 25, viewY);
     expectRows({"Beta back to alpha, none; {x} stays."});
     // Back through the first reference of that topic, then to a context
@@ -96,13 +104,15 @@ TEST_F(HelpWindowTest, ClickOnAReferenceFollowsIt) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(HelpWindowTest, ContextWithoutTopic) {
+TEST_F(HelpWindowTest, ContextWithoutTopic)
+{
     expectRows({"", " No help available in this context.", ""});
     device.key(kbEsc);
     EXPECT_EQ(cmClose, run(window(999)));
 }
 
-TEST_F(HelpWindowTest, LongTopicScrolls) {
+TEST_F(HelpWindowTest, LongTopicScrolls)
+{
     expectRows({" line 1"});
     device.key(kbDown).key(kbDown);
     expectRows({" line 3"});
@@ -121,7 +131,8 @@ TEST_F(HelpWindowTest, LongTopicScrolls) {
     EXPECT_FALSE(device.ranDry());
 }
 
-TEST_F(HelpWindowTest, DamagedFileMakesTheWindowInvalid) {
+TEST_F(HelpWindowTest, DamagedFileMakesTheWindowInvalid)
+{
     EXPECT_EQ(0xFFFF, run(window(5, "/nonexistent/none.HLP")));
     EXPECT_EQ(0xFFFF, run(window(5, HELP_HEADER)));
 }

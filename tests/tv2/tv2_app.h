@@ -10,12 +10,15 @@
 #include <tvision/headless.h>
 
 class TestApp : public TApplication {
-public:
+  public:
     TestApp()
         : TProgInit(&TApplication::initStatusLine, &TApplication::initMenuBar,
-                    &TApplication::initDeskTop) {}
+                    &TApplication::initDeskTop)
+    {
+    }
 
-    TPalette &getPalette() const override {
+    TPalette &getPalette() const override
+    {
         static TPalette colours(cpAppColor "\x37\x3F\x3A\x13\x13\x30\x3E\x1E", 71);
         return colours;
     }

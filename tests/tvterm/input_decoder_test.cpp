@@ -16,12 +16,16 @@ using tvb::InputEvent;
 
 // One event as text: "key 3B00", "key 2D00 +a", "down 1 @10,5", ...
 // Shift states: +s Shift, +c Ctrl, +a Alt.
-std::string describe(const InputEvent &ev) {
+std::string describe(const InputEvent &ev)
+{
     char buf[64];
     std::string mods;
-    if (ev.controlKeyState & 0x03) mods += " +s";
-    if (ev.controlKeyState & 0x04) mods += " +c";
-    if (ev.controlKeyState & 0x08) mods += " +a";
+    if (ev.controlKeyState & 0x03)
+        mods += " +s";
+    if (ev.controlKeyState & 0x04)
+        mods += " +c";
+    if (ev.controlKeyState & 0x08)
+        mods += " +a";
     switch (ev.kind) {
     case InputEvent::Key:
         // The halves of the key code are also given on their own.
@@ -41,15 +45,14 @@ std::string describe(const InputEvent &ev) {
     case InputEvent::Wheel:
         std::snprintf(buf, sizeof buf, "wheel %+d @%d,%d", ev.wheel, ev.x, ev.y);
         break;
-    default:
-        std::snprintf(buf, sizeof buf, "kind %d", int(ev.kind));
-        break;
+    default: std::snprintf(buf, sizeof buf, "kind %d", int(ev.kind)); break;
     }
     return buf + mods;
 }
 
 // Everything that comes out at time `now`.
-std::vector<std::string> drain(InputDecoder &d, int64_t now) {
+std::vector<std::string> drain(InputDecoder &d, int64_t now)
+{
     std::vector<std::string> out;
     InputEvent ev;
     while (d.next(ev, now))
@@ -59,7 +62,8 @@ std::vector<std::string> drain(InputDecoder &d, int64_t now) {
 
 // Feeds all bytes at once and takes what comes out once the escape delay
 // has long passed.
-std::vector<std::string> decodeAll(const std::string &bytes) {
+std::vector<std::string> decodeAll(const std::string &bytes)
+{
     InputDecoder d(20);
     d.feed(bytes.data(), bytes.size(), 0);
     std::vector<std::string> out = drain(d, 0);
@@ -75,12 +79,14 @@ struct Case {
     std::vector<std::string> events;
 };
 
-void runTable(const std::vector<Case> &cases) {
+void runTable(const std::vector<Case> &cases)
+{
     for (const Case &c : cases)
         EXPECT_EQ(decodeAll(c.bytes), c.events) << c.what;
 }
 
-TEST(InputDecoder, ControlAndPlainBytes) {
+TEST(InputDecoder, ControlAndPlainBytes)
+{
     runTable({
         {"letter", "a", {"key 0061"}},
         {"capital", "Q", {"key 0051"}},
@@ -99,7 +105,8 @@ TEST(InputDecoder, ControlAndPlainBytes) {
     });
 }
 
-TEST(InputDecoder, AltAndEscape) {
+TEST(InputDecoder, AltAndEscape)
+{
     runTable({
         {"Esc alone", "\x1b", {"key 011B"}},
         {"Alt+X", "\x1bx", {"key 2D00 +a"}},
@@ -108,8 +115,14 @@ TEST(InputDecoder, AltAndEscape) {
         {"Alt+L, second row", "\x1bl", {"key 2600 +a"}},
         {"Alt+M, third row", "\x1bm", {"key 3200 +a"}},
         {"Alt+Space", "\x1b ", {"key 0200 +a"}},
-        {"Alt+1", "\x1b" "1", {"key 7800 +a"}},
-        {"Alt+0", "\x1b" "0", {"key 8100 +a"}},
+        {"Alt+1",
+         "\x1b"
+         "1",
+         {"key 7800 +a"}},
+        {"Alt+0",
+         "\x1b"
+         "0",
+         {"key 8100 +a"}},
         {"Alt+-", "\x1b-", {"key 8200 +a"}},
         {"Alt+=", "\x1b=", {"key 8300 +a"}},
         {"Alt with a character without a code", "\x1b,", {"key 002C +a"}},
@@ -121,7 +134,8 @@ TEST(InputDecoder, AltAndEscape) {
     });
 }
 
-TEST(InputDecoder, Utf8TextBecomesCp437) {
+TEST(InputDecoder, Utf8TextBecomesCp437)
+{
     runTable({
         {"e acute", "\xc3\xa9", {"key 0082"}},
         {"pound sign", "\xc2\xa3", {"key 009C"}},
@@ -129,15 +143,25 @@ TEST(InputDecoder, Utf8TextBecomesCp437) {
         {"no-break space", "\xc2\xa0", {"key 00FF"}},
         {"no CP437 equivalent (euro)", "\xe2\x82\xac", {}},
         {"four-byte character", "\xf0\x9f\x98\x80", {}},
-        {"stray continuation byte", "\x80" "a", {"key 0061"}},
-        {"invalid lead byte", "\xff" "a", {"key 0061"}},
-        {"lead byte cut short", "\xc3" "a", {"key 0061"}},
+        {"stray continuation byte",
+         "\x80"
+         "a",
+         {"key 0061"}},
+        {"invalid lead byte",
+         "\xff"
+         "a",
+         {"key 0061"}},
+        {"lead byte cut short",
+         "\xc3"
+         "a",
+         {"key 0061"}},
         {"overlong form", "\xe0\x80\xaf", {}},
         {"incomplete at the end", "\xe2\x96", {}},
     });
 }
 
-TEST(InputDecoder, FunctionKeysOfEveryTerminal) {
+TEST(InputDecoder, FunctionKeysOfEveryTerminal)
+{
     runTable({
         {"xterm F1", "\x1bOP", {"key 3B00"}},
         {"xterm F4", "\x1bOS", {"key 3E00"}},
@@ -161,7 +185,8 @@ TEST(InputDecoder, FunctionKeysOfEveryTerminal) {
     });
 }
 
-TEST(InputDecoder, EditingKeysOfEveryTerminal) {
+TEST(InputDecoder, EditingKeysOfEveryTerminal)
+{
     runTable({
         {"Home xterm", "\x1b[H", {"key 4700"}},
         {"Home application mode", "\x1bOH", {"key 4700"}},
@@ -207,15 +232,18 @@ TEST(InputDecoder, EditingKeysOfEveryTerminal) {
     });
 }
 
-TEST(InputDecoder, MouseReports) {
+TEST(InputDecoder, MouseReports)
+{
     runTable({
         {"SGR left press, 1-based to 0-based", "\x1b[<0;11;6M", {"down 1 @10,5"}},
         {"SGR press and release", "\x1b[<0;11;6M\x1b[<0;11;6m", {"down 1 @10,5", "up 0 @10,5"}},
         {"SGR right", "\x1b[<2;1;1M", {"down 2 @0,0"}},
         {"SGR middle", "\x1b[<1;1;1M", {"down 4 @0,0"}},
-        {"SGR drag", "\x1b[<0;1;1M\x1b[<32;2;1M\x1b[<32;3;2M",
+        {"SGR drag",
+         "\x1b[<0;1;1M\x1b[<32;2;1M\x1b[<32;3;2M",
          {"down 1 @0,0", "move 1 @1,0", "move 1 @2,1"}},
-        {"SGR two buttons, one let go", "\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<0;1;1m",
+        {"SGR two buttons, one let go",
+         "\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<0;1;1m",
          {"down 1 @0,0", "down 3 @0,0", "up 2 @0,0"}},
         {"SGR wheel up", "\x1b[<64;5;5M", {"wheel -1 @4,4"}},
         {"SGR wheel down", "\x1b[<65;5;5M", {"wheel +1 @4,4"}},
@@ -232,7 +260,8 @@ TEST(InputDecoder, MouseReports) {
     });
 }
 
-TEST(InputDecoder, UnknownAndBrokenSequencesAreDropped) {
+TEST(InputDecoder, UnknownAndBrokenSequencesAreDropped)
+{
     std::string longSequence = "\x1b[" + std::string(300, '1') + "A";
     runTable({
         {"bracketed paste marker", "\x1b[200~a", {"key 0061"}},
@@ -248,7 +277,8 @@ TEST(InputDecoder, UnknownAndBrokenSequencesAreDropped) {
     });
 }
 
-TEST(InputDecoder, EscapeIsDecidedByTheDelay) {
+TEST(InputDecoder, EscapeIsDecidedByTheDelay)
+{
     InputDecoder d(20);
     d.feed("\x1b", 1, 100);
     EXPECT_TRUE(drain(d, 110).empty()) << "Esc taken before the delay";
@@ -282,7 +312,8 @@ TEST(InputDecoder, EscapeIsDecidedByTheDelay) {
     EXPECT_EQ(drain(d, 505), std::vector<std::string>{"key 00B0"});
 }
 
-TEST(InputDecoder, DelayIsConfigurable) {
+TEST(InputDecoder, DelayIsConfigurable)
+{
     InputDecoder slow(100);
     slow.feed("\x1b", 1, 0);
     slow.feed("x", 1, 60);
@@ -294,9 +325,10 @@ TEST(InputDecoder, DelayIsConfigurable) {
     EXPECT_EQ(drain(fast, 10), (std::vector<std::string>{"key 011B", "key 0078"}));
 }
 
-// Random bytes, in random pieces: the decoder always ends with nothing held, and still reads the next
-// key correctly.
-TEST(InputDecoder, SurvivesGarbage) {
+// Random bytes, in random pieces: the decoder always ends with nothing held, and still reads the
+// next key correctly.
+TEST(InputDecoder, SurvivesGarbage)
+{
     std::mt19937 rng(4720);
     const char alphabet[] = "\x1b[O<;0123456789~MmABCDHFPSZ\xc3\xa9\xe2\x96\xff\x80 a";
     for (int round = 0; round < 200; ++round) {

@@ -27,7 +27,8 @@ uint32_t unicodeOf(uint8_t ch) { return uint32_t(utf8Char(tvb::cp437ToUtf8(ch)))
 // How an attribute looks when it is the only thing drawn on a fresh
 // terminal (the mapping itself is pinned by AttributesInEveryMode): every
 // cell of a frame must look so, whatever colour changes led to it.
-VtStyle drawnAlone(ColorMode mode, uint8_t attr) {
+VtStyle drawnAlone(ColorMode mode, uint8_t attr)
+{
     ScreenEncoder encoder(mode, cursorStrings);
     encoder.setSize(1, 1);
     VirtualTerminal vt(1, 1);
@@ -38,7 +39,8 @@ VtStyle drawnAlone(ColorMode mode, uint8_t attr) {
     return vt.at(0, 0).style;
 }
 
-const VtStyle &freshStyle(ColorMode mode, uint8_t attr) {
+const VtStyle &freshStyle(ColorMode mode, uint8_t attr)
+{
     static std::map<std::pair<ColorMode, uint8_t>, VtStyle> seen;
     auto key = std::make_pair(mode, attr);
     auto it = seen.find(key);
@@ -58,22 +60,27 @@ struct Screen {
     CursorShape shape = CursorShape::Hidden;
 
     Screen(int c, int r, ColorMode m = ColorMode::Colors16, Cell fill = {' ', 0x07})
-        : cols(c), rows(r), mode(m), frame(size_t(c * r), fill), encoder(m, cursorStrings), vt(c, r) {
+        : cols(c), rows(r), mode(m), frame(size_t(c * r), fill), encoder(m, cursorStrings), vt(c, r)
+    {
         encoder.setSize(c, r);
     }
     Cell &at(int x, int y) { return frame[y * cols + x]; }
-    void text(int x, int y, const char *s, uint8_t attr) {
-        for (; *s; ++s, ++x) at(x, y) = Cell{uint8_t(*s), attr};
+    void text(int x, int y, const char *s, uint8_t attr)
+    {
+        for (; *s; ++s, ++x)
+            at(x, y) = Cell{uint8_t(*s), attr};
     }
     // Encodes the frame, plays it into the model and returns the bytes.
-    std::string send() {
+    std::string send()
+    {
         std::string out;
         encoder.encode(frame.data(), cols, rows, cursorX, cursorY, shape, out);
         vt.apply(out);
         return out;
     }
     // The model shows the frame, cell by cell, and the cursor.
-    void check(const char *when) {
+    void check(const char *when)
+    {
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < cols; ++x) {
                 const Cell &c = at(x, y);
@@ -91,19 +98,20 @@ struct Screen {
     }
 };
 
-TEST(ScreenEncoder, AttributesInEveryMode) {
+TEST(ScreenEncoder, AttributesInEveryMode)
+{
     struct Case {
         ColorMode mode;
         uint8_t attr;
         VtStyle style;
     } cases[] = {
-        {ColorMode::Colors16, 0x1E, {11, 4}},        // yellow on blue
-        {ColorMode::Colors16, 0x4F, {15, 1}},        // white on red
-        {ColorMode::Colors16, 0x30, {0, 6}},         // black on cyan
-        {ColorMode::Colors16, 0x71, {4, 7}},         // blue on light gray
-        {ColorMode::Colors16, 0x86, {3, 8}},         // brown on dark gray: bright background
-        {ColorMode::Colors8, 0x1E, {3, 4, true}},    // bright foreground is bold
-        {ColorMode::Colors8, 0x9F, {7, 4, true}},    // bright background dropped
+        {ColorMode::Colors16, 0x1E, {11, 4}},      // yellow on blue
+        {ColorMode::Colors16, 0x4F, {15, 1}},      // white on red
+        {ColorMode::Colors16, 0x30, {0, 6}},       // black on cyan
+        {ColorMode::Colors16, 0x71, {4, 7}},       // blue on light gray
+        {ColorMode::Colors16, 0x86, {3, 8}},       // brown on dark gray: bright background
+        {ColorMode::Colors8, 0x1E, {3, 4, true}},  // bright foreground is bold
+        {ColorMode::Colors8, 0x9F, {7, 4, true}},  // bright background dropped
         {ColorMode::Colors8Blink, 0xF0, {0, 7, false, true}},  // bright background is blink
         {ColorMode::Monochrome, 0x07, {}},
         {ColorMode::Monochrome, 0x0F, {-1, -1, true}},
@@ -123,7 +131,8 @@ TEST(ScreenEncoder, AttributesInEveryMode) {
 // Random frames, each a few random changes away from the last: after every
 // frame the terminal shows exactly the frame, in every mode, whatever moves
 // and colour changes the encoder chose to send.
-TEST(ScreenEncoder, TerminalAlwaysShowsTheFrame) {
+TEST(ScreenEncoder, TerminalAlwaysShowsTheFrame)
+{
     const uint8_t attrs[] = {0x07, 0x1F, 0x1E, 0x70, 0x7F, 0x30, 0x4F, 0x08, 0x01, 0xF0, 0x2A};
     const uint8_t chars[] = {' ', 'a', 'Z', 0x00, 0xB0, 0xC9, 0xCD, 0x07, 0xFE, 0x10, 0x82, 0xFF};
     for (ColorMode mode : {ColorMode::Colors16, ColorMode::Colors8, ColorMode::Colors8Blink,
@@ -138,7 +147,8 @@ TEST(ScreenEncoder, TerminalAlwaysShowsTheFrame) {
                 int y = int(rng() % 25), x = int(rng() % 80), len = 1 + int(rng() % 20);
                 uint8_t attr = attrs[rng() % sizeof attrs];
                 for (int i = x; i < std::min(80, x + len); ++i)
-                    s.at(i, y) = Cell{chars[rng() % sizeof chars], rng() % 3 ? attr : attrs[rng() % sizeof attrs]};
+                    s.at(i, y) = Cell{chars[rng() % sizeof chars],
+                                      rng() % 3 ? attr : attrs[rng() % sizeof attrs]};
             }
             s.cursorX = int(rng() % 80);
             s.cursorY = int(rng() % 25);
@@ -149,7 +159,8 @@ TEST(ScreenEncoder, TerminalAlwaysShowsTheFrame) {
     }
 }
 
-TEST(ScreenEncoder, UnchangedFrameSendsNothing) {
+TEST(ScreenEncoder, UnchangedFrameSendsNothing)
+{
     Screen s(80, 25);
     s.text(10, 5, "Name:", 0x1F);
     s.cursorX = 10;
@@ -161,9 +172,11 @@ TEST(ScreenEncoder, UnchangedFrameSendsNothing) {
 
 // The figures that matter: typing into an input line costs a handful of
 // bytes, not a redraw of the line.
-TEST(ScreenEncoder, KeysTypedIntoAnInputLine) {
+TEST(ScreenEncoder, KeysTypedIntoAnInputLine)
+{
     Screen s(80, 25, ColorMode::Colors16, Cell{0xB0, 0x71});
-    for (int x = 10; x < 40; ++x) s.at(x, 5) = Cell{' ', 0x1F};
+    for (int x = 10; x < 40; ++x)
+        s.at(x, 5) = Cell{' ', 0x1F};
     s.cursorX = 11;
     s.cursorY = 5;
     s.shape = CursorShape::Underline;
@@ -192,7 +205,8 @@ TEST(ScreenEncoder, KeysTypedIntoAnInputLine) {
     EXPECT_LE(insert.size(), 12u);
 }
 
-TEST(ScreenEncoder, CursorMovesAreShort) {
+TEST(ScreenEncoder, CursorMovesAreShort)
+{
     struct Case {
         const char *what;
         int x, y;
@@ -221,7 +235,8 @@ TEST(ScreenEncoder, CursorMovesAreShort) {
     }
 }
 
-TEST(ScreenEncoder, ColourChangesSendOnlyTheDifference) {
+TEST(ScreenEncoder, ColourChangesSendOnlyTheDifference)
+{
     Screen s(10, 2, ColorMode::Colors16, Cell{' ', 0x1F});
     s.shape = CursorShape::Underline;
     s.send();
@@ -233,7 +248,8 @@ TEST(ScreenEncoder, ColourChangesSendOnlyTheDifference) {
     EXPECT_EQ(s.send(), "\x1b[42my");
 }
 
-TEST(ScreenEncoder, CursorIsHiddenWhileManyPlacesChange) {
+TEST(ScreenEncoder, CursorIsHiddenWhileManyPlacesChange)
+{
     Screen s(40, 10);
     s.shape = CursorShape::Underline;
     s.send();
@@ -247,7 +263,8 @@ TEST(ScreenEncoder, CursorIsHiddenWhileManyPlacesChange) {
     s.check("two runs");
 }
 
-TEST(ScreenEncoder, FramesLargerOrSmallerThanTheTerminal) {
+TEST(ScreenEncoder, FramesLargerOrSmallerThanTheTerminal)
+{
     // Larger: the part that fits is drawn, nothing written off the screen.
     Screen s(20, 5);
     std::vector<Cell> big(30 * 8, Cell{'#', 0x1F});
@@ -273,7 +290,8 @@ TEST(ScreenEncoder, FramesLargerOrSmallerThanTheTerminal) {
 
 // After the terminal was used by another program (or resized), the next
 // frame, or a repaint of the last one, puts everything back.
-TEST(ScreenEncoder, RepaintAndNewSizeRedrawEverything) {
+TEST(ScreenEncoder, RepaintAndNewSizeRedrawEverything)
+{
     Screen s(30, 6, ColorMode::Colors16, Cell{0xB1, 0x13});
     s.text(2, 2, "Hello", 0x4F);
     s.shape = CursorShape::Block;

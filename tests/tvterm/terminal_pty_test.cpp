@@ -42,7 +42,8 @@ struct PtyChild {
     int master = -1, slave = -1;
     std::string output;
 
-    explicit PtyChild(const std::function<int()> &body, const char *term = "xterm-256color") {
+    explicit PtyChild(const std::function<int()> &body, const char *term = "xterm-256color")
+    {
         struct winsize ws = {};
         ws.ws_col = 80;
         ws.ws_row = 25;
@@ -57,17 +58,21 @@ struct PtyChild {
         if (pid > 0)
             slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     }
-    ~PtyChild() {
+    ~PtyChild()
+    {
         if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        if (master >= 0) close(master);
-        if (slave >= 0) close(slave);
+        if (master >= 0)
+            close(master);
+        if (slave >= 0)
+            close(slave);
     }
 
     // Reads what the child sent within waitMs; false when nothing came.
-    bool readSome(int waitMs) {
+    bool readSome(int waitMs)
+    {
         struct pollfd pfd = {master, POLLIN, 0};
         if (poll(&pfd, 1, waitMs) <= 0)
             return false;
@@ -80,7 +85,8 @@ struct PtyChild {
     }
 
     // Reads the child's output until `text` has come (true) or 5 s passed.
-    bool readUntil(const std::string &text) {
+    bool readUntil(const std::string &text)
+    {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (output.find(text) == std::string::npos) {
             if (std::chrono::steady_clock::now() >= end)
@@ -90,11 +96,15 @@ struct PtyChild {
         return true;
     }
 
-    void send(const std::string &bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void send(const std::string &bytes)
+    {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
 
     // The child's end (within 5 s, else it is killed): its wait status,
     // with everything it sent read.
-    int wait() {
+    int wait()
+    {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         int status = -1;
         while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -111,7 +121,8 @@ struct PtyChild {
         return status;
     }
 
-    bool restored() {
+    bool restored()
+    {
         struct termios t;
         return tcgetattr(slave, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO) &&
                (t.c_lflag & ISIG);
@@ -119,7 +130,8 @@ struct PtyChild {
 };
 
 // Waits for the next event that is not a time-out; None after 5 s.
-InputEvent nextEvent() {
+InputEvent nextEvent()
+{
     InputEvent ev;
     for (int i = 0; i < 50; ++i)
         if (tvb::input().next(ev, 100))
@@ -130,16 +142,22 @@ InputEvent nextEvent() {
 // Keys typed one after the other, each after the program took the last
 // (a lone Esc is told from Alt+letter by the delay alone), on each kind of
 // terminal with its own F1.
-TEST(TerminalPty, KeysArriveAndExitRestores) {
+TEST(TerminalPty, KeysArriveAndExitRestores)
+{
     static const struct {
         const char *term, *f1;
-    } terminals[] = {{"xterm-256color", "\x1bOP"}, {"tmux-256color", "\x1bOP"},
-                     {"screen", "\x1bOP"}, {"linux", "\x1b[[A"}};
+    } terminals[] = {{"xterm-256color", "\x1bOP"},
+                     {"tmux-256color", "\x1bOP"},
+                     {"screen", "\x1bOP"},
+                     {"linux", "\x1b[[A"}};
     for (const auto &t : terminals) {
         const struct {
             const char *bytes;
             uint16_t keyCode;
-        } keys[] = {{"\x1bx", 0x2D00}, {"\x1b", 0x011B}, {t.f1, 0x3B00}, {"\x03", 0x0003},
+        } keys[] = {{"\x1bx", 0x2D00},
+                    {"\x1b", 0x011B},
+                    {t.f1, 0x3B00},
+                    {"\x03", 0x0003},
                     {"\xc3\xa9", 0x0082}};
         const int count = int(sizeof keys / sizeof keys[0]);
         PtyChild child(
@@ -168,7 +186,8 @@ TEST(TerminalPty, KeysArriveAndExitRestores) {
     }
 }
 
-TEST(TerminalPty, ResizeIsReportedWithTheNewSize) {
+TEST(TerminalPty, ResizeIsReportedWithTheNewSize)
+{
     PtyChild child([] {
         InputEvent ev = nextEvent();
         bool ok = ev.kind == InputEvent::Resize && tvb::display().cols() == 100 &&
@@ -186,7 +205,8 @@ TEST(TerminalPty, ResizeIsReportedWithTheNewSize) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(TerminalPty, HangUpAndTerminateEndTheProgram) {
+TEST(TerminalPty, HangUpAndTerminateEndTheProgram)
+{
     for (int sig : {SIGTERM, SIGHUP}) {
         PtyChild child([] { return nextEvent().kind == InputEvent::Terminate ? 0 : 1; });
         ASSERT_GT(child.pid, 0);
@@ -199,7 +219,8 @@ TEST(TerminalPty, HangUpAndTerminateEndTheProgram) {
     }
 }
 
-TEST(TerminalPty, CrashRestoresTheTerminal) {
+TEST(TerminalPty, CrashRestoresTheTerminal)
+{
     PtyChild child([] {
         std::abort();
         return 0;
@@ -213,7 +234,8 @@ TEST(TerminalPty, CrashRestoresTheTerminal) {
 }
 
 // The shell: the terminal is handed back in its own mode and taken again.
-TEST(TerminalPty, SuspendHandsTheTerminalBack) {
+TEST(TerminalPty, SuspendHandsTheTerminalBack)
+{
     PtyChild child([] {
         struct termios t;
         tvb::display().suspend();
@@ -235,11 +257,11 @@ TEST(TerminalPty, SuspendHandsTheTerminalBack) {
     EXPECT_NE(child.output.find(leaveAlternate, second), std::string::npos);
 }
 
-
 // The terminal resized while the shell had it: the program's next frames
 // must not count on the cursor the shell left behind (visible, in the
 // terminal's own shape), so the hidden cursor is hidden again.
-TEST(TerminalPty, CursorIsSetAgainAfterTheShellWhenTheSizeChanged) {
+TEST(TerminalPty, CursorIsSetAgainAfterTheShellWhenTheSizeChanged)
+{
     PtyChild child([] {
         std::vector<tvb::Cell> frame(size_t(100) * 30, tvb::Cell{'x', 0x1F});
         tvb::display().flush(frame.data(), 80, 25, 0, 0, tvb::CursorShape::Hidden);

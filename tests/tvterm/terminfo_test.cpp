@@ -11,7 +11,8 @@ namespace {
 
 const char showCursor[] = "\x1b[?25h";
 
-TEST(CursorStrings, VisibleShapesShowAHiddenCursor) {
+TEST(CursorStrings, VisibleShapesShowAHiddenCursor)
+{
     struct Case {
         const char *term;
         tvb::TerminalInfo info;
@@ -33,7 +34,8 @@ TEST(CursorStrings, VisibleShapesShowAHiddenCursor) {
         {"tmux-256color",
          info("\x1b[?25l", "\x1b[34h\x1b[?25h", "\x1b[34l", "\x1b[3 q", "\x1b[1 q"), true},
         {"screen", info("\x1b[?25l", "\x1b[34h\x1b[?25h", "\x1b[34l", "", ""), true},
-        {"linux", info("\x1b[?25l\x1b[?1c", "\x1b[?25h\x1b[?0c", "\x1b[?25h\x1b[?8c", "", ""), true},
+        {"linux", info("\x1b[?25l\x1b[?1c", "\x1b[?25h\x1b[?0c", "\x1b[?25h\x1b[?8c", "", ""),
+         true},
         {"no cursor control", info("\x1b[?25l", "\x1b[?25h", "", "", ""), false},
     };
     for (const Case &c : cases) {

@@ -16,7 +16,8 @@
 
 namespace {
 
-std::vector<std::string> lines(const std::string &screen) {
+std::vector<std::string> lines(const std::string &screen)
+{
     std::vector<std::string> out;
     std::istringstream in(screen);
     for (std::string line; std::getline(in, line);)
@@ -25,7 +26,8 @@ std::vector<std::string> lines(const std::string &screen) {
 }
 
 // The screen column of byte offset `offset` of a UTF-8 line.
-int columnOf(const std::string &line, size_t offset) {
+int columnOf(const std::string &line, size_t offset)
+{
     int col = 0;
     for (size_t i = 0; i < offset && i < line.size(); ++i)
         if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80)
@@ -34,13 +36,15 @@ int columnOf(const std::string &line, size_t offset) {
 }
 
 // An SGR mouse report for a left click at 0-based (x, y): press, release.
-std::string clickAt(int x, int y) {
+std::string clickAt(int x, int y)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, "\x1b[<0;%d;%dM\x1b[<0;%d;%dm", x + 1, y + 1, x + 1, y + 1);
     return buf;
 }
 
-TEST(DemoInTmux, MenusDialogMouseAndResult) {
+TEST(DemoInTmux, MenusDialogMouseAndResult)
+{
     // tmux gives its panes TERM=tmux-256color.
     TmuxSession tmux(TVDEMO_PATH, ".", {{"LANG", "C.UTF-8"}});
     ASSERT_TRUE(tmux.start());
@@ -107,7 +111,8 @@ TEST(DemoInTmux, MenusDialogMouseAndResult) {
     }
     ASSERT_GE(beepY, 0) << tmux.screen();
     tmux.raw(clickAt(beepX, beepY));
-    ASSERT_TRUE(tmux.waitFor("│ Make a sound")) << "focus went to the check boxes\n" << tmux.screen();
+    ASSERT_TRUE(tmux.waitFor("│ Make a sound")) << "focus went to the check boxes\n"
+                                                << tmux.screen();
     ASSERT_TRUE(tmux.waitFor("[X] Beep")) << tmux.screen();
 
     tmux.keys("Enter");
@@ -123,10 +128,10 @@ TEST(DemoInTmux, MenusDialogMouseAndResult) {
     EXPECT_TRUE(tmux.waitExit());
 }
 
-
 // Without a terminal to draw on (no tty, or a TERM that terminfo does not
 // know) the program must say so and stop, not run blind at full speed.
-TEST(DemoWithoutATerminal, StopsWithAMessage) {
+TEST(DemoWithoutATerminal, StopsWithAMessage)
+{
     struct Case {
         const char *what;
         const char *command;

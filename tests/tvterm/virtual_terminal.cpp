@@ -8,7 +8,8 @@
 
 namespace {
 
-std::vector<int> numbers(const std::string &params) {
+std::vector<int> numbers(const std::string &params)
+{
     std::vector<int> out;
     std::string cur;
     for (char c : params + ";") {
@@ -24,7 +25,8 @@ std::vector<int> numbers(const std::string &params) {
 
 }  // namespace
 
-long utf8Char(const char *s) {
+long utf8Char(const char *s)
+{
     const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
     size_t n = std::strlen(s);
     if (n == 1 && p[0] < 0x80)
@@ -38,7 +40,8 @@ long utf8Char(const char *s) {
 
 VirtualTerminal::VirtualTerminal(int c, int r) : cols(c), rows(r), cells(size_t(c * r)) {}
 
-void VirtualTerminal::apply(const std::string &bytes) {
+void VirtualTerminal::apply(const std::string &bytes)
+{
     const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
     size_t n = bytes.size(), i = 0;
     while (i < n) {
@@ -72,7 +75,8 @@ void VirtualTerminal::apply(const std::string &bytes) {
     }
 }
 
-void VirtualTerminal::put(uint32_t cp) {
+void VirtualTerminal::put(uint32_t cp)
+{
     EXPECT_FALSE(wrapPending) << "writes past the last column at row " << y;
     cells[y * cols + x] = VtCell{cp, style};
     if (x == cols - 1)
@@ -81,7 +85,8 @@ void VirtualTerminal::put(uint32_t cp) {
         ++x;
 }
 
-void VirtualTerminal::csi(const std::string &params, char final) {
+void VirtualTerminal::csi(const std::string &params, char final)
+{
     std::vector<int> v = numbers(params);
     int n = std::max(1, v[0]);
     bool relative = final == 'A' || final == 'B' || final == 'C' || final == 'D';
@@ -109,17 +114,14 @@ void VirtualTerminal::csi(const std::string &params, char final) {
         EXPECT_EQ(params, "?25");
         visible = final == 'h';
         return;
-    case 'q':
-        shape = v[0];
-        return;
-    default:
-        ADD_FAILURE() << "unknown sequence: ESC [ " << params << " " << final;
-        return;
+    case 'q': shape = v[0]; return;
+    default: ADD_FAILURE() << "unknown sequence: ESC [ " << params << " " << final; return;
     }
     wrapPending = false;
 }
 
-void VirtualTerminal::sgr(const std::string &params) {
+void VirtualTerminal::sgr(const std::string &params)
+{
     for (int p : numbers(params)) {
         switch (p) {
         case 0: style = VtStyle(); break;
@@ -134,11 +136,16 @@ void VirtualTerminal::sgr(const std::string &params) {
         case 39: style.fg = -1; break;
         case 49: style.bg = -1; break;
         default:
-            if (p >= 30 && p <= 37) style.fg = p - 30;
-            else if (p >= 90 && p <= 97) style.fg = p - 90 + 8;
-            else if (p >= 40 && p <= 47) style.bg = p - 40;
-            else if (p >= 100 && p <= 107) style.bg = p - 100 + 8;
-            else ADD_FAILURE() << "unknown SGR " << p;
+            if (p >= 30 && p <= 37)
+                style.fg = p - 30;
+            else if (p >= 90 && p <= 97)
+                style.fg = p - 90 + 8;
+            else if (p >= 40 && p <= 47)
+                style.bg = p - 40;
+            else if (p >= 100 && p <= 107)
+                style.bg = p - 100 + 8;
+            else
+                ADD_FAILURE() << "unknown SGR " << p;
         }
     }
 }

@@ -14,7 +14,8 @@
 struct VtStyle {
     int fg = -1, bg = -1;  // ANSI colour 0-15, -1 default
     bool bold = false, blink = false, underline = false, reverse = false;
-    bool operator==(const VtStyle &o) const {
+    bool operator==(const VtStyle &o) const
+    {
         return fg == o.fg && bg == o.bg && bold == o.bold && blink == o.blink &&
                underline == o.underline && reverse == o.reverse;
     }
@@ -30,7 +31,7 @@ struct VtCell {
 long utf8Char(const char *s);
 
 class VirtualTerminal {
-public:
+  public:
     VirtualTerminal(int cols, int rows);
     void apply(const std::string &bytes);
 
@@ -40,7 +41,7 @@ public:
     bool cursorVisible() const { return visible; }
     int cursorShape() const { return shape; }  // the last DECSCUSR number
 
-private:
+  private:
     void csi(const std::string &params, char final);
     void sgr(const std::string &params);
     void put(uint32_t cp);

@@ -14,9 +14,10 @@ const int helpLineLimit = 78;
 
 }  // namespace
 
-THelpViewer::THelpViewer(const TRect &bounds, TScrollBar *aHScrollBar,
-                         TScrollBar *aVScrollBar, THelpFile *aHelpFile, ushort context)
-    : TScroller(bounds, aHScrollBar, aVScrollBar), hFile(aHelpFile), topic(0), selected(1) {
+THelpViewer::THelpViewer(const TRect &bounds, TScrollBar *aHScrollBar, TScrollBar *aVScrollBar,
+                         THelpFile *aHelpFile, ushort context)
+    : TScroller(bounds, aHScrollBar, aVScrollBar), hFile(aHelpFile), topic(0), selected(1)
+{
     options |= ofSelectable;
     growMode = gfGrowHiX | gfGrowHiY;
     topic = hFile ? hFile->getTopic(context) : THelpFile::invalidTopic();
@@ -24,23 +25,27 @@ THelpViewer::THelpViewer(const TRect &bounds, TScrollBar *aHScrollBar,
     setLimit(helpLineLimit, topic->numLines());
 }
 
-THelpViewer::~THelpViewer() {
+THelpViewer::~THelpViewer()
+{
     delete topic;
     delete hFile;
 }
 
-TPalette &THelpViewer::getPalette() const {
+TPalette &THelpViewer::getPalette() const
+{
     static TPalette palette(cpHelpViewer, sizeof(cpHelpViewer) - 1);
     return palette;
 }
 
-void THelpViewer::changeBounds(const TRect &bounds) {
+void THelpViewer::changeBounds(const TRect &bounds)
+{
     TScroller::changeBounds(bounds);
     topic->setWidth(size.x);
     setLimit(limit.x, topic->numLines());
 }
 
-void THelpViewer::draw() {
+void THelpViewer::draw()
+{
     const ushort normal = getColor(1), keyword = getColor(2), selKeyword = getColor(3);
     const int refs = topic->getNumCrossRefs();
     topic->setWidth(size.x);
@@ -65,14 +70,16 @@ void THelpViewer::draw() {
             if (loc.y != lineNo)
                 continue;
             const ushort color = (r + 1 == selected) ? selKeyword : keyword;
-            for (int x = std::max(loc.x - delta.x, 0); x < loc.x + length - delta.x && x < size.x; ++x)
+            for (int x = std::max(loc.x - delta.x, 0); x < loc.x + length - delta.x && x < size.x;
+                 ++x)
                 b.putAttribute(ushort(x), color);
         }
         writeLine(0, short(i), short(size.x), 1, b);
     }
 }
 
-void THelpViewer::makeSelectVisible(int i, TPoint &keyPoint, uchar &keyLength, int &keyRef) {
+void THelpViewer::makeSelectVisible(int i, TPoint &keyPoint, uchar &keyLength, int &keyRef)
+{
     topic->getCrossRef(i, keyPoint, keyLength, keyRef);
     TPoint d = delta;
     if (keyPoint.x < d.x)
@@ -87,7 +94,8 @@ void THelpViewer::makeSelectVisible(int i, TPoint &keyPoint, uchar &keyLength, i
         scrollTo(d.x, d.y);
 }
 
-void THelpViewer::switchToTopic(int keyRef) {
+void THelpViewer::switchToTopic(int keyRef)
+{
     delete topic;
     topic = hFile ? hFile->getTopic(keyRef) : THelpFile::invalidTopic();
     topic->setWidth(size.x);
@@ -97,7 +105,8 @@ void THelpViewer::switchToTopic(int keyRef) {
     drawView();
 }
 
-void THelpViewer::handleEvent(TEvent &event) {
+void THelpViewer::handleEvent(TEvent &event)
+{
     TScroller::handleEvent(event);
     const int refs = topic->getNumCrossRefs();
     TPoint keyPoint;
@@ -130,8 +139,7 @@ void THelpViewer::handleEvent(TEvent &event) {
             event.message.infoPtr = 0;
             putEvent(event);
             break;
-        default:
-            return;
+        default: return;
         }
         drawView();
         clearEvent(event);
@@ -143,7 +151,8 @@ void THelpViewer::handleEvent(TEvent &event) {
         mouse.y += delta.y + 1;
         for (int r = 0; r < refs; ++r) {
             topic->getCrossRef(r, keyPoint, keyLength, keyRef);
-            if (keyPoint.y == mouse.y && mouse.x >= keyPoint.x && mouse.x < keyPoint.x + keyLength) {
+            if (keyPoint.y == mouse.y && mouse.x >= keyPoint.x &&
+                mouse.x < keyPoint.x + keyLength) {
                 selected = r + 1;
                 switchToTopic(keyRef);
                 break;
@@ -165,19 +174,22 @@ void THelpViewer::handleEvent(TEvent &event) {
 
 THelpWindow::THelpWindow(THelpFile *hFile, ushort context)
     : TWindowInit(&THelpWindow::initFrame), TWindow(TRect(0, 0, 50, 18), "Help", wnNoNumber),
-      fileGood(Boolean(hFile && hFile->good())) {
+      fileGood(Boolean(hFile && hFile->good()))
+{
     options |= ofCentered;
     TRect r(2, 1, 48, 17);
     insert(new THelpViewer(r, standardScrollBar(sbHorizontal | sbHandleKeyboard),
                            standardScrollBar(sbVertical | sbHandleKeyboard), hFile, context));
 }
 
-TPalette &THelpWindow::getPalette() const {
+TPalette &THelpWindow::getPalette() const
+{
     static TPalette palette(cpHelpWindow, sizeof(cpHelpWindow) - 1);
     return palette;
 }
 
-Boolean THelpWindow::valid(ushort command) {
+Boolean THelpWindow::valid(ushort command)
+{
     if (command == cmValid && !fileGood)
         return False;
     return TWindow::valid(command);

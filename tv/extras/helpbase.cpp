@@ -13,9 +13,7 @@ const char *const indexName = "THelpIndex";
 // Pointer type byte of an object written in full, and the brackets round it.
 const uchar ptObjectByte = 0x02, recordOpen = '[', recordClose = ']';
 
-long remaining(ipstream &is, long end) {
-    return end - long(is.tellg());
-}
+long remaining(ipstream &is, long end) { return end - long(is.tellg()); }
 
 }  // namespace
 
@@ -23,23 +21,24 @@ long remaining(ipstream &is, long end) {
 
 THelpTopic::THelpTopic() : width(0), laidOut(False) {}
 
-void THelpTopic::addParagraph(Boolean wrap, const std::string &text) {
+void THelpTopic::addParagraph(Boolean wrap, const std::string &text)
+{
     paragraphs.push_back(TParagraph{wrap, text});
     laidOut = False;
 }
 
-void THelpTopic::addCrossRef(const TCrossRef &ref) {
-    crossRefs.push_back(ref);
-}
+void THelpTopic::addCrossRef(const TCrossRef &ref) { crossRefs.push_back(ref); }
 
-size_t THelpTopic::textLength() const {
+size_t THelpTopic::textLength() const
+{
     size_t n = 0;
     for (const TParagraph &p : paragraphs)
         n += p.text.size();
     return n;
 }
 
-void THelpTopic::setWidth(int aWidth) {
+void THelpTopic::setWidth(int aWidth)
+{
     aWidth = std::max(aWidth, 1);
     if (aWidth != width)
         laidOut = False;
@@ -51,7 +50,8 @@ void THelpTopic::setWidth(int aWidth) {
 // the width (a blank just past the last column goes with the line, so a
 // word that ends at the width stays on it); a line with no such blank
 // after its first character is cut at the width.
-void THelpTopic::layOut() {
+void THelpTopic::layOut()
+{
     if (laidOut)
         return;
     lines.clear();
@@ -83,12 +83,14 @@ void THelpTopic::layOut() {
     laidOut = True;
 }
 
-int THelpTopic::numLines() {
+int THelpTopic::numLines()
+{
     layOut();
     return int(lines.size());
 }
 
-char *THelpTopic::getLine(int line, char *buffer, int bufLen) {
+char *THelpTopic::getLine(int line, char *buffer, int bufLen)
+{
     if (bufLen <= 0)
         return buffer;
     buffer[0] = 0;
@@ -110,7 +112,8 @@ char *THelpTopic::getLine(int line, char *buffer, int bufLen) {
     return buffer;
 }
 
-void THelpTopic::getCrossRef(int i, TPoint &loc, uchar &length, int &ref) {
+void THelpTopic::getCrossRef(int i, TPoint &loc, uchar &length, int &ref)
+{
     layOut();
     if (i < 0 || size_t(i) >= crossRefs.size()) {
         loc.x = loc.y = 0;
@@ -129,7 +132,8 @@ void THelpTopic::getCrossRef(int i, TPoint &loc, uchar &length, int &ref) {
     ref = c.ref;
 }
 
-void THelpTopic::write(opstream &os) const {
+void THelpTopic::write(opstream &os) const
+{
     os.writeWord(ushort(paragraphs.size()));
     for (const TParagraph &p : paragraphs) {
         os.writeWord(ushort(p.text.size()));
@@ -144,7 +148,8 @@ void THelpTopic::write(opstream &os) const {
     }
 }
 
-Boolean THelpTopic::read(ipstream &is, long end) {
+Boolean THelpTopic::read(ipstream &is, long end)
+{
     paragraphs.clear();
     crossRefs.clear();
     laidOut = False;
@@ -181,13 +186,15 @@ Boolean THelpTopic::read(ipstream &is, long end) {
 
 // ---- THelpIndex ----------------------------------------------------------
 
-long THelpIndex::position(int context) const {
+long THelpIndex::position(int context) const
+{
     if (context < 0 || size_t(context) >= index.size())
         return -1;
     return index[size_t(context)];
 }
 
-void THelpIndex::add(int context, long pos) {
+void THelpIndex::add(int context, long pos)
+{
     if (context < 0)
         return;
     if (size_t(context) >= index.size())
@@ -195,13 +202,15 @@ void THelpIndex::add(int context, long pos) {
     index[size_t(context)] = pos;
 }
 
-void THelpIndex::write(opstream &os) const {
+void THelpIndex::write(opstream &os) const
+{
     os.writeWord(ushort(index.size()));
     for (long pos : index)
         os.writeLong(uint32_t(int32_t(pos)));
 }
 
-Boolean THelpIndex::read(ipstream &is) {
+Boolean THelpIndex::read(ipstream &is)
+{
     index.clear();
     ushort count = is.readWord();
     for (ushort i = 0; i < count && !is.fail(); ++i)
@@ -212,8 +221,9 @@ Boolean THelpIndex::read(ipstream &is) {
 // ---- THelpFile -----------------------------------------------------------
 
 THelpFile::THelpFile(fpstream &s)
-    : stream(&s), index(new THelpIndex), modified(False), indexPos(headerSize),
-      status(hfOK), fileSize(0) {
+    : stream(&s), index(new THelpIndex), modified(False), indexPos(headerSize), status(hfOK),
+      fileSize(0)
+{
     if (!s.is_open()) {
         status = hfNoFile;
         return;
@@ -250,14 +260,16 @@ THelpFile::THelpFile(fpstream &s)
     status = hfOK;
 }
 
-THelpFile::~THelpFile() {
+THelpFile::~THelpFile()
+{
     if (modified)
         finish();
     delete index;
     delete stream;
 }
 
-Boolean THelpFile::readRecordStart(const char *name) {
+Boolean THelpFile::readRecordStart(const char *name)
+{
     char buf[16];
     uchar kind = stream->readByte();
     uchar open = stream->readByte();
@@ -266,29 +278,33 @@ Boolean THelpFile::readRecordStart(const char *name) {
                    strcmp(buf, name) == 0);
 }
 
-Boolean THelpFile::readRecordEnd() {
+Boolean THelpFile::readRecordEnd()
+{
     uchar close = stream->readByte();
     return Boolean(!stream->fail() && close == recordClose);
 }
 
-Boolean THelpFile::readTopicAt(long pos, THelpTopic &topic) {
+Boolean THelpFile::readTopicAt(long pos, THelpTopic &topic)
+{
     if (pos < headerSize || pos >= fileSize)
         return False;
     stream->clear();
     stream->seekg(pos);
-    Boolean ok = Boolean(readRecordStart(topicName) && topic.read(*stream, fileSize) &&
-                         readRecordEnd());
+    Boolean ok =
+        Boolean(readRecordStart(topicName) && topic.read(*stream, fileSize) && readRecordEnd());
     stream->clear();
     return ok;
 }
 
-THelpTopic *THelpFile::invalidTopic() {
+THelpTopic *THelpFile::invalidTopic()
+{
     THelpTopic *topic = new THelpTopic;
     topic->addParagraph(False, "\n No help available in this context.");
     return topic;
 }
 
-THelpTopic *THelpFile::getTopic(int context) {
+THelpTopic *THelpFile::getTopic(int context)
+{
     long pos = status == hfOK ? index->position(context) : -1;
     if (pos > 0) {
         THelpTopic *topic = new THelpTopic;
@@ -299,17 +315,17 @@ THelpTopic *THelpFile::getTopic(int context) {
     return invalidTopic();
 }
 
-void THelpFile::recordPositionInIndex(int context) {
-    pending.push_back(context);
-}
+void THelpFile::recordPositionInIndex(int context) { pending.push_back(context); }
 
-void THelpFile::writeRecordStart(const char *name) {
+void THelpFile::writeRecordStart(const char *name)
+{
     stream->writeByte(ptObjectByte);
     stream->writeByte(recordOpen);
     stream->writeString(name);
 }
 
-void THelpFile::putTopic(THelpTopic *topic) {
+void THelpFile::putTopic(THelpTopic *topic)
+{
     stream->seekp(indexPos);
     for (int context : pending)
         index->add(context, indexPos);
@@ -321,7 +337,8 @@ void THelpFile::putTopic(THelpTopic *topic) {
     modified = True;
 }
 
-Boolean THelpFile::finish() {
+Boolean THelpFile::finish()
+{
     modified = False;
     stream->seekp(indexPos);
     writeRecordStart(indexName);

@@ -12,7 +12,8 @@
 namespace {
 
 // Shows a view's scroll bar while the view is in use, hides it otherwise.
-void showBar(TScrollBar *bar, Boolean inUse) {
+void showBar(TScrollBar *bar, Boolean inUse)
+{
     if (!bar)
         return;
     if (inUse)
@@ -21,7 +22,8 @@ void showBar(TScrollBar *bar, Boolean inUse) {
         bar->hide();
 }
 
-Boolean isDoubleClick(const TEvent &event) {
+Boolean isDoubleClick(const TEvent &event)
+{
     return Boolean(event.mouse.doubleClick || (event.mouse.eventFlags & meDoubleClick));
 }
 
@@ -33,7 +35,8 @@ TScrollChars TScrollBar::vChars = {'\x1E', '\x1F', '\xB1', '\xFE', '\xB2'};
 TScrollChars TScrollBar::hChars = {'\x11', '\x10', '\xB1', '\xFE', '\xB2'};
 
 TScrollBar::TScrollBar(const TRect &bounds)
-    : TView(bounds), value(0), minVal(0), maxVal(0), pgStep(1), arStep(1) {
+    : TView(bounds), value(0), minVal(0), maxVal(0), pgStep(1), arStep(1)
+{
     if (size.x == 1) {
         growMode = gfGrowLoX | gfGrowHiX | gfGrowHiY;
         memcpy(chars, vChars, sizeof chars);
@@ -43,27 +46,26 @@ TScrollBar::TScrollBar(const TRect &bounds)
     }
 }
 
-TPalette &TScrollBar::getPalette() const {
+TPalette &TScrollBar::getPalette() const
+{
     static TPalette palette(cpScrollBar, sizeof(cpScrollBar) - 1);
     return palette;
 }
 
-int TScrollBar::getSize() {
-    return std::max(3, size.x == 1 ? size.y : size.x);
-}
+int TScrollBar::getSize() { return std::max(3, size.x == 1 ? size.y : size.x); }
 
-int TScrollBar::getPos() {
+int TScrollBar::getPos()
+{
     int r = maxVal - minVal;
     if (r == 0)
         return 1;
     return int((long(value - minVal) * (getSize() - 3) + (r >> 1)) / r) + 1;
 }
 
-void TScrollBar::draw() {
-    drawPos(getPos());
-}
+void TScrollBar::draw() { drawPos(getPos()); }
 
-void TScrollBar::drawPos(int pos) {
+void TScrollBar::drawPos(int pos)
+{
     TDrawBuffer b;
     int s = getSize() - 1;
     b.moveChar(0, chars[0], getColor(2), 1);
@@ -77,7 +79,8 @@ void TScrollBar::drawPos(int pos) {
     writeBuf(0, 0, short(size.x), short(size.y), b);
 }
 
-int TScrollBar::getPartCode(TPoint mouse) {
+int TScrollBar::getPartCode(TPoint mouse)
+{
     if (!getExtent().contains(mouse))
         return -1;
     int mark = size.x == 1 ? mouse.y : mouse.x;
@@ -97,7 +100,8 @@ int TScrollBar::getPartCode(TPoint mouse) {
     return size.x == 1 ? part + 4 : part;
 }
 
-void TScrollBar::handleEvent(TEvent &event) {
+void TScrollBar::handleEvent(TEvent &event)
+{
     TView::handleEvent(event);
     if (event.what == evMouseDown) {
         message(owner, evBroadcast, cmScrollBarClicked, this);
@@ -129,7 +133,8 @@ void TScrollBar::handleEvent(TEvent &event) {
                 }
             } while (mouseEvent(event, evMouseMove));
             if (s > 2)
-                setValue(minVal + int((long(p - 1) * (maxVal - minVal) + ((s - 2) >> 1)) / (s - 2)));
+                setValue(minVal +
+                         int((long(p - 1) * (maxVal - minVal) + ((s - 2) >> 1)) / (s - 2)));
         }
         clearEvent(event);
     } else if (event.what == evKeyDown && (state & sfVisible)) {
@@ -165,16 +170,16 @@ void TScrollBar::handleEvent(TEvent &event) {
     }
 }
 
-void TScrollBar::scrollDraw() {
-    message(owner, evBroadcast, cmScrollBarChanged, this);
-}
+void TScrollBar::scrollDraw() { message(owner, evBroadcast, cmScrollBarChanged, this); }
 
-int TScrollBar::scrollStep(int part) {
+int TScrollBar::scrollStep(int part)
+{
     int step = (part & 2) ? pgStep : arStep;
     return (part & 1) ? step : -step;
 }
 
-void TScrollBar::setParams(int aValue, int aMin, int aMax, int aPgStep, int aArStep) {
+void TScrollBar::setParams(int aValue, int aMin, int aMax, int aPgStep, int aArStep)
+{
     aMax = std::max(aMax, aMin);
     aValue = std::min(std::max(aValue, aMin), aMax);
     int old = value;
@@ -190,19 +195,17 @@ void TScrollBar::setParams(int aValue, int aMin, int aMax, int aPgStep, int aArS
     }
 }
 
-void TScrollBar::setRange(int aMin, int aMax) {
-    setParams(value, aMin, aMax, pgStep, arStep);
-}
+void TScrollBar::setRange(int aMin, int aMax) { setParams(value, aMin, aMax, pgStep, arStep); }
 
-void TScrollBar::setStep(int aPgStep, int aArStep) {
+void TScrollBar::setStep(int aPgStep, int aArStep)
+{
     setParams(value, minVal, maxVal, aPgStep, aArStep);
 }
 
-void TScrollBar::setValue(int aValue) {
-    setParams(aValue, minVal, maxVal, pgStep, arStep);
-}
+void TScrollBar::setValue(int aValue) { setParams(aValue, minVal, maxVal, pgStep, arStep); }
 
-TScrollBar *TWindow::standardScrollBar(ushort aOptions) {
+TScrollBar *TWindow::standardScrollBar(ushort aOptions)
+{
     TRect r = getExtent();
     if (aOptions & sbVertical)
         r = TRect(r.b.x - 1, r.a.y + 1, r.b.x, r.b.y - 1);
@@ -218,24 +221,27 @@ TScrollBar *TWindow::standardScrollBar(ushort aOptions) {
 // ---- TScroller -----------------------------------------------------------
 
 TScroller::TScroller(const TRect &bounds, TScrollBar *aHScrollBar, TScrollBar *aVScrollBar)
-    : TView(bounds), drawLock(0), drawFlag(False), hScrollBar(aHScrollBar),
-      vScrollBar(aVScrollBar) {
+    : TView(bounds), drawLock(0), drawFlag(False), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar)
+{
     delta.x = delta.y = limit.x = limit.y = 0;
     options |= ofSelectable;
     eventMask |= evBroadcast;
 }
 
-void TScroller::shutDown() {
+void TScroller::shutDown()
+{
     hScrollBar = vScrollBar = 0;
     TView::shutDown();
 }
 
-TPalette &TScroller::getPalette() const {
+TPalette &TScroller::getPalette() const
+{
     static TPalette palette(cpScroller, sizeof(cpScroller) - 1);
     return palette;
 }
 
-void TScroller::changeBounds(const TRect &bounds) {
+void TScroller::changeBounds(const TRect &bounds)
+{
     setBounds(bounds);
     ++drawLock;
     setLimit(limit.x, limit.y);
@@ -244,14 +250,16 @@ void TScroller::changeBounds(const TRect &bounds) {
     drawView();
 }
 
-void TScroller::checkDraw() {
+void TScroller::checkDraw()
+{
     if (drawLock == 0 && drawFlag) {
         drawFlag = False;
         drawView();
     }
 }
 
-void TScroller::handleEvent(TEvent &event) {
+void TScroller::handleEvent(TEvent &event)
+{
     TView::handleEvent(event);
     if (event.what == evBroadcast && event.message.command == cmScrollBarChanged &&
         event.message.infoPtr &&
@@ -259,7 +267,8 @@ void TScroller::handleEvent(TEvent &event) {
         scrollDraw();
 }
 
-void TScroller::scrollDraw() {
+void TScroller::scrollDraw()
+{
     TPoint d;
     d.x = hScrollBar ? hScrollBar->value : 0;
     d.y = vScrollBar ? vScrollBar->value : 0;
@@ -273,7 +282,8 @@ void TScroller::scrollDraw() {
     }
 }
 
-void TScroller::scrollTo(int x, int y) {
+void TScroller::scrollTo(int x, int y)
+{
     ++drawLock;
     if (hScrollBar)
         hScrollBar->setValue(x);
@@ -283,7 +293,8 @@ void TScroller::scrollTo(int x, int y) {
     checkDraw();
 }
 
-void TScroller::setLimit(int x, int y) {
+void TScroller::setLimit(int x, int y)
+{
     limit.x = x;
     limit.y = y;
     ++drawLock;
@@ -295,7 +306,8 @@ void TScroller::setLimit(int x, int y) {
     checkDraw();
 }
 
-void TScroller::setState(ushort aState, Boolean enable) {
+void TScroller::setState(ushort aState, Boolean enable)
+{
     TView::setState(aState, enable);
     if (aState & (sfActive | sfSelected)) {
         Boolean inUse = Boolean(getState(sfActive) && getState(sfSelected));
@@ -309,7 +321,8 @@ void TScroller::setState(ushort aState, Boolean enable) {
 TListViewer::TListViewer(const TRect &bounds, ushort aNumCols, TScrollBar *aHScrollBar,
                          TScrollBar *aVScrollBar)
     : TView(bounds), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar),
-      numCols(short(std::max<ushort>(aNumCols, 1))), topItem(0), focused(0), range(0) {
+      numCols(short(std::max<ushort>(aNumCols, 1))), topItem(0), focused(0), range(0)
+{
     options |= ofFirstClick | ofSelectable;
     eventMask |= evBroadcast;
     if (vScrollBar) {
@@ -322,17 +335,20 @@ TListViewer::TListViewer(const TRect &bounds, ushort aNumCols, TScrollBar *aHScr
         hScrollBar->setStep(size.x / numCols, 1);
 }
 
-void TListViewer::shutDown() {
+void TListViewer::shutDown()
+{
     hScrollBar = vScrollBar = 0;
     TView::shutDown();
 }
 
-TPalette &TListViewer::getPalette() const {
+TPalette &TListViewer::getPalette() const
+{
     static TPalette palette(cpListViewer, sizeof(cpListViewer) - 1);
     return palette;
 }
 
-void TListViewer::changeBounds(const TRect &bounds) {
+void TListViewer::changeBounds(const TRect &bounds)
+{
     TView::changeBounds(bounds);
     if (hScrollBar)
         hScrollBar->setStep(size.x / numCols, hScrollBar->arStep);
@@ -340,7 +356,8 @@ void TListViewer::changeBounds(const TRect &bounds) {
         vScrollBar->setStep(size.y, vScrollBar->arStep);
 }
 
-void TListViewer::draw() {
+void TListViewer::draw()
+{
     const Boolean active = Boolean((state & (sfSelected | sfActive)) == (sfSelected | sfActive));
     ushort normalColor = active ? getColor(1) : getColor(2);
     ushort focusedColor = getColor(3);
@@ -383,7 +400,8 @@ void TListViewer::draw() {
     }
 }
 
-void TListViewer::focusItem(short item) {
+void TListViewer::focusItem(short item)
+{
     focused = item;
     const int page = size.y * numCols;
     if (size.y > 0) {
@@ -400,7 +418,8 @@ void TListViewer::focusItem(short item) {
     drawView();
 }
 
-void TListViewer::focusItemNum(short item) {
+void TListViewer::focusItemNum(short item)
+{
     if (item >= range)
         item = short(range - 1);
     if (item < 0)
@@ -409,19 +428,14 @@ void TListViewer::focusItemNum(short item) {
         focusItem(item);
 }
 
-void TListViewer::getText(char *dest, short, short) {
-    dest[0] = 0;
-}
+void TListViewer::getText(char *dest, short, short) { dest[0] = 0; }
 
-Boolean TListViewer::isSelected(short item) {
-    return Boolean(item == focused);
-}
+Boolean TListViewer::isSelected(short item) { return Boolean(item == focused); }
 
-void TListViewer::selectItem(short) {
-    message(owner, evBroadcast, cmListItemSelected, this);
-}
+void TListViewer::selectItem(short) { message(owner, evBroadcast, cmListItemSelected, this); }
 
-void TListViewer::setRange(short aRange) {
+void TListViewer::setRange(short aRange)
+{
     range = std::max<short>(aRange, 0);
     if (focused >= range)
         focused = short(range > 0 ? range - 1 : 0);
@@ -432,7 +446,8 @@ void TListViewer::setRange(short aRange) {
     drawView();
 }
 
-void TListViewer::setState(ushort aState, Boolean enable) {
+void TListViewer::setState(ushort aState, Boolean enable)
+{
     TView::setState(aState, enable);
     if (aState & (sfSelected | sfActive | sfVisible)) {
         Boolean inUse = Boolean(getState(sfActive) && getState(sfVisible));
@@ -442,7 +457,8 @@ void TListViewer::setState(ushort aState, Boolean enable) {
     }
 }
 
-void TListViewer::handleEvent(TEvent &event) {
+void TListViewer::handleEvent(TEvent &event)
+{
     TView::handleEvent(event);
     if (event.what == evMouseDown) {
         const Boolean twice = isDoubleClick(event);
@@ -511,7 +527,8 @@ void TListViewer::handleEvent(TEvent &event) {
         clearEvent(event);
     } else if (event.what == evBroadcast && (options & ofSelectable) && event.message.infoPtr) {
         void *from = event.message.infoPtr;
-        if (event.message.command == cmScrollBarClicked && (from == hScrollBar || from == vScrollBar)) {
+        if (event.message.command == cmScrollBarClicked &&
+            (from == hScrollBar || from == vScrollBar)) {
             select();
         } else if (event.message.command == cmScrollBarChanged) {
             if (from == vScrollBar) {
@@ -528,33 +545,36 @@ void TListViewer::handleEvent(TEvent &event) {
 // ---- TListBox ------------------------------------------------------------
 
 TListBox::TListBox(const TRect &bounds, ushort aNumCols, TScrollBar *aScrollBar)
-    : TListViewer(bounds, aNumCols, 0, aScrollBar), items(0) {
+    : TListViewer(bounds, aNumCols, 0, aScrollBar), items(0)
+{
     setRange(0);
 }
 
-TListBox::~TListBox() {
+TListBox::~TListBox()
+{
     if (items)
         TObject::destroy(items);
 }
 
-ushort TListBox::dataSize() {
-    return sizeof(TListBoxRec);
-}
+ushort TListBox::dataSize() { return sizeof(TListBoxRec); }
 
-void TListBox::getData(void *rec) {
+void TListBox::getData(void *rec)
+{
     TListBoxRec *p = (TListBoxRec *)rec;
     p->items = items;
     p->selection = ushort(focused);
 }
 
-void TListBox::setData(void *rec) {
+void TListBox::setData(void *rec)
+{
     TListBoxRec *p = (TListBoxRec *)rec;
     newList(p->items);
     focusItemNum(short(p->selection));
     drawView();
 }
 
-void TListBox::getText(char *dest, short item, short maxLen) {
+void TListBox::getText(char *dest, short item, short maxLen)
+{
     dest[0] = 0;
     if (!items || item < 0 || item >= items->getCount())
         return;
@@ -565,7 +585,8 @@ void TListBox::getText(char *dest, short item, short maxLen) {
     }
 }
 
-void TListBox::newList(TNSCollection *aList) {
+void TListBox::newList(TNSCollection *aList)
+{
     if (items && items != aList)
         TObject::destroy(items);
     items = aList;
@@ -580,23 +601,24 @@ void TListBox::newList(TNSCollection *aList) {
 // ---- TSortedListBox ------------------------------------------------------
 
 TSortedListBox::TSortedListBox(const TRect &bounds, ushort aNumCols, TScrollBar *aScrollBar)
-    : TListBox(bounds, aNumCols, aScrollBar), shiftState(0), searchPos(-1) {
+    : TListBox(bounds, aNumCols, aScrollBar), shiftState(0), searchPos(-1)
+{
     searchText[0] = 0;
     showCursor();
     setCursor(1, 0);
 }
 
-void TSortedListBox::newList(TNSCollection *aList) {
+void TSortedListBox::newList(TNSCollection *aList)
+{
     TListBox::newList(aList);
     searchPos = -1;
     searchText[0] = 0;
 }
 
-void *TSortedListBox::getKey(const char *s) {
-    return (void *)s;
-}
+void *TSortedListBox::getKey(const char *s) { return (void *)s; }
 
-void TSortedListBox::handleEvent(TEvent &event) {
+void TSortedListBox::handleEvent(TEvent &event)
+{
     const short before = focused;
     TListBox::handleEvent(event);
     if (focused != before)
@@ -655,12 +677,14 @@ namespace {
 
 // Every list's strings in one sequence, oldest first. Each string costs
 // its length plus two bytes (list id and length), as in one shared block.
-std::vector<std::pair<uchar, std::string>> &historyBlock() {
+std::vector<std::pair<uchar, std::string>> &historyBlock()
+{
     static std::vector<std::pair<uchar, std::string>> block;
     return block;
 }
 
-size_t historyUsed() {
+size_t historyUsed()
+{
     size_t n = 0;
     for (const auto &e : historyBlock())
         n += e.second.size() + 2;
@@ -669,7 +693,8 @@ size_t historyUsed() {
 
 }  // namespace
 
-void historyAdd(uchar id, const char *str) {
+void historyAdd(uchar id, const char *str)
+{
     if (!str || !*str)
         return;
     auto &block = historyBlock();
@@ -684,7 +709,8 @@ void historyAdd(uchar id, const char *str) {
         block.erase(block.begin());
 }
 
-const char *historyStr(uchar id, int index) {
+const char *historyStr(uchar id, int index)
+{
     int n = 0;
     for (const auto &e : historyBlock())
         if (e.first == id && n++ == index)
@@ -692,7 +718,8 @@ const char *historyStr(uchar id, int index) {
     return 0;
 }
 
-ushort historyCount(uchar id) {
+ushort historyCount(uchar id)
+{
     ushort n = 0;
     for (const auto &e : historyBlock())
         if (e.first == id)
@@ -700,23 +727,18 @@ ushort historyCount(uchar id) {
     return n;
 }
 
-void clearHistory() {
-    historyBlock().clear();
-}
+void clearHistory() { historyBlock().clear(); }
 
-void initHistory() {
-    clearHistory();
-}
+void initHistory() { clearHistory(); }
 
-void doneHistory() {
-    clearHistory();
-}
+void doneHistory() { clearHistory(); }
 
 // ---- THistoryViewer, THistoryWindow, THistory ----------------------------
 
 THistoryViewer::THistoryViewer(const TRect &bounds, TScrollBar *aHScrollBar,
                                TScrollBar *aVScrollBar, ushort aHistoryId)
-    : TListViewer(bounds, 1, aHScrollBar, aVScrollBar), historyId(aHistoryId) {
+    : TListViewer(bounds, 1, aHScrollBar, aVScrollBar), historyId(aHistoryId)
+{
     setRange(short(historyCount(uchar(historyId))));
     // The newest string is the line's own text; offer the one before it.
     if (range > 1)
@@ -725,12 +747,14 @@ THistoryViewer::THistoryViewer(const TRect &bounds, TScrollBar *aHScrollBar,
         hScrollBar->setRange(0, historyWidth() - size.x + 3);
 }
 
-TPalette &THistoryViewer::getPalette() const {
+TPalette &THistoryViewer::getPalette() const
+{
     static TPalette palette(cpHistoryViewer, sizeof(cpHistoryViewer) - 1);
     return palette;
 }
 
-void THistoryViewer::getText(char *dest, short item, short maxLen) {
+void THistoryViewer::getText(char *dest, short item, short maxLen)
+{
     // Newest first.
     const char *s = historyStr(uchar(historyId), historyCount(uchar(historyId)) - 1 - item);
     dest[0] = 0;
@@ -740,14 +764,16 @@ void THistoryViewer::getText(char *dest, short item, short maxLen) {
     }
 }
 
-int THistoryViewer::historyWidth() {
+int THistoryViewer::historyWidth()
+{
     int w = 0;
     for (int i = 0; i < historyCount(uchar(historyId)); ++i)
         w = std::max(w, int(strlen(historyStr(uchar(historyId), i))));
     return w;
 }
 
-void THistoryViewer::handleEvent(TEvent &event) {
+void THistoryViewer::handleEvent(TEvent &event)
+{
     if ((event.what == evMouseDown && isDoubleClick(event)) ||
         (event.what == evKeyDown && event.keyDown.keyCode == kbEnter)) {
         endModal(cmOK);
@@ -762,25 +788,29 @@ void THistoryViewer::handleEvent(TEvent &event) {
 }
 
 THistoryWindow::THistoryWindow(const TRect &bounds, ushort historyId)
-    : TWindowInit(&THistoryWindow::initFrame), TWindow(bounds, 0, wnNoNumber), viewer(0) {
+    : TWindowInit(&THistoryWindow::initFrame), TWindow(bounds, 0, wnNoNumber), viewer(0)
+{
     flags = wfClose;
     viewer = initViewer(getExtent(), this, historyId);
     if (viewer)
         insert(viewer);
 }
 
-TPalette &THistoryWindow::getPalette() const {
+TPalette &THistoryWindow::getPalette() const
+{
     static TPalette palette(cpHistoryWindow, sizeof(cpHistoryWindow) - 1);
     return palette;
 }
 
-void THistoryWindow::getSelection(char *dest) {
+void THistoryWindow::getSelection(char *dest)
+{
     dest[0] = 0;
     if (viewer && viewer->range > 0)
         viewer->getText(dest, viewer->focused, 255);
 }
 
-TListViewer *THistoryWindow::initViewer(TRect r, TWindow *win, ushort historyId) {
+TListViewer *THistoryWindow::initViewer(TRect r, TWindow *win, ushort historyId)
+{
     r.grow(-1, -1);
     return new THistoryViewer(r, win->standardScrollBar(sbHorizontal | sbHandleKeyboard),
                               win->standardScrollBar(sbVertical | sbHandleKeyboard), historyId);
@@ -789,38 +819,42 @@ TListViewer *THistoryWindow::initViewer(TRect r, TWindow *win, ushort historyId)
 const char *THistory::icon = "\xDE~\x19~\xDD";
 
 THistory::THistory(const TRect &bounds, TInputLine *aLink, ushort aHistoryId)
-    : TView(bounds), link(aLink), historyId(aHistoryId) {
+    : TView(bounds), link(aLink), historyId(aHistoryId)
+{
     options |= ofPostProcess;
     eventMask |= evBroadcast;
 }
 
-void THistory::shutDown() {
+void THistory::shutDown()
+{
     link = 0;
     TView::shutDown();
 }
 
-TPalette &THistory::getPalette() const {
+TPalette &THistory::getPalette() const
+{
     static TPalette palette(cpHistory, sizeof(cpHistory) - 1);
     return palette;
 }
 
-void THistory::draw() {
+void THistory::draw()
+{
     TDrawBuffer b;
     b.moveCStr(0, icon, getColor(0x0102));
     writeLine(0, 0, short(size.x), short(size.y), b);
 }
 
-THistoryWindow *THistory::initHistoryWindow(const TRect &bounds) {
+THistoryWindow *THistory::initHistoryWindow(const TRect &bounds)
+{
     THistoryWindow *p = new THistoryWindow(bounds, historyId);
     p->helpCtx = link->helpCtx;
     return p;
 }
 
-void THistory::recordHistory(const char *s) {
-    historyAdd(uchar(historyId), s);
-}
+void THistory::recordHistory(const char *s) { historyAdd(uchar(historyId), s); }
 
-void THistory::handleEvent(TEvent &event) {
+void THistory::handleEvent(TEvent &event)
+{
     TView::handleEvent(event);
     if (!link)
         return;

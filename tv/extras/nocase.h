@@ -7,12 +7,11 @@
 
 #include <cstddef>
 
-inline char foldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
+inline char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // Like strncmp, comparing at most n characters, ASCII letters folded.
-inline int compareNoCase(const char *a, const char *b, size_t n) {
+inline int compareNoCase(const char *a, const char *b, size_t n)
+{
     for (size_t i = 0; i < n; ++i) {
         unsigned char x = (unsigned char)foldCase(a[i]), y = (unsigned char)foldCase(b[i]);
         if (x != y)

@@ -15,11 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Boolean hasWildcards(const std::string &s) {
+Boolean hasWildcards(const std::string &s)
+{
     return Boolean(s.find_first_of("*?") != std::string::npos);
 }
 
-std::string trimBlanks(const char *s) {
+std::string trimBlanks(const char *s)
+{
     std::string t(s);
     size_t a = t.find_first_not_of(' ');
     if (a == std::string::npos)
@@ -28,13 +30,15 @@ std::string trimBlanks(const char *s) {
 }
 
 // Copies s into a buffer of MAXPATH bytes, cut if it must be.
-void copyPath(char *dest, const std::string &s) {
+void copyPath(char *dest, const std::string &s)
+{
     size_t n = std::min(s.size(), size_t(MAXPATH - 1));
     memcpy(dest, s.data(), n);
     dest[n] = 0;
 }
 
-Boolean isDirectory(const std::string &path) {
+Boolean isDirectory(const std::string &path)
+{
     std::error_code ec;
     return Boolean(fs::is_directory(fs::path(path), ec));
 }
@@ -42,7 +46,8 @@ Boolean isDirectory(const std::string &path) {
 // An absolute path from name, relative names taken from dir (which ends
 // in '/'), with "." and ".." resolved by the text alone. A result that
 // names a directory by its form (a trailing '/', ".", "..") ends in '/'.
-std::string expandPath(const std::string &name, const std::string &dir) {
+std::string expandPath(const std::string &name, const std::string &dir)
+{
     std::string whole = (!name.empty() && name[0] == '/') ? name : dir + name;
     std::vector<std::string> parts;
     size_t pos = 0;
@@ -70,12 +75,14 @@ std::string expandPath(const std::string &name, const std::string &dir) {
 
 // The part of a name after its last '.', dot included ("" when there is
 // none or the only dot leads the name).
-size_t extensionAt(const std::string &name) {
+size_t extensionAt(const std::string &name)
+{
     size_t dot = name.rfind('.');
     return (dot == std::string::npos || dot == 0) ? name.size() : dot;
 }
 
-void fillRecord(TSearchRec &rec, const std::string &name, Boolean dir, long size, long time) {
+void fillRecord(TSearchRec &rec, const std::string &name, Boolean dir, long size, long time)
+{
     rec.attr = dir ? FA_DIREC : FA_ARCH;
     rec.size = size;
     rec.time = time;
@@ -84,7 +91,8 @@ void fillRecord(TSearchRec &rec, const std::string &name, Boolean dir, long size
     rec.name[n] = 0;
 }
 
-long modificationTime(const fs::directory_entry &e) {
+long modificationTime(const fs::directory_entry &e)
+{
     std::error_code ec;
     auto ft = e.last_write_time(ec);
     if (ec)
@@ -98,7 +106,8 @@ const char *dirSuffix = "/";
 
 }  // namespace
 
-Boolean wildcardMatch(const char *wildCard, const char *name) {
+Boolean wildcardMatch(const char *wildCard, const char *name)
+{
     // "*.*" is every name, with or without a dot.
     if (strcmp(wildCard, "*.*") == 0)
         wildCard = "*";
@@ -124,11 +133,10 @@ Boolean wildcardMatch(const char *wildCard, const char *name) {
 
 // ---- TFileCollection -----------------------------------------------------
 
-void TFileCollection::freeItem(void *item) {
-    delete (TSearchRec *)item;
-}
+void TFileCollection::freeItem(void *item) { delete (TSearchRec *)item; }
 
-int TFileCollection::compare(void *key1, void *key2) {
+int TFileCollection::compare(void *key1, void *key2)
+{
     const TSearchRec *a = (const TSearchRec *)key1, *b = (const TSearchRec *)key2;
     if (strcmp(a->name, b->name) == 0)
         return 0;
@@ -145,11 +153,13 @@ int TFileCollection::compare(void *key1, void *key2) {
 
 // ---- TFileInputLine ------------------------------------------------------
 
-TFileInputLine::TFileInputLine(const TRect &bounds, short aMaxLen) : TInputLine(bounds, aMaxLen) {
+TFileInputLine::TFileInputLine(const TRect &bounds, short aMaxLen) : TInputLine(bounds, aMaxLen)
+{
     eventMask |= evBroadcast;
 }
 
-void TFileInputLine::handleEvent(TEvent &event) {
+void TFileInputLine::handleEvent(TEvent &event)
+{
     TInputLine::handleEvent(event);
     if (event.what == evBroadcast && event.message.command == cmFileFocused &&
         !(state & sfSelected) && event.message.infoPtr) {
@@ -171,22 +181,26 @@ void TFileInputLine::handleEvent(TEvent &event) {
 // ---- TFileList -----------------------------------------------------------
 
 TFileList::TFileList(const TRect &bounds, const char *, TScrollBar *aScrollBar)
-    : TSortedListBox(bounds, 2, aScrollBar) {
+    : TSortedListBox(bounds, 2, aScrollBar)
+{
     memset(&searchKey, 0, sizeof searchKey);
 }
 
-void TFileList::focusItem(short item) {
+void TFileList::focusItem(short item)
+{
     TSortedListBox::focusItem(item);
     if (items && item >= 0 && item < items->getCount())
         message(owner, evBroadcast, cmFileFocused, list()->at(item));
 }
 
-void TFileList::selectItem(short item) {
+void TFileList::selectItem(short item)
+{
     if (items && item >= 0 && item < items->getCount())
         message(owner, evBroadcast, cmFileDoubleClicked, list()->at(item));
 }
 
-void TFileList::getText(char *dest, short item, short maxLen) {
+void TFileList::getText(char *dest, short item, short maxLen)
+{
     dest[0] = 0;
     if (!items || item < 0 || item >= items->getCount())
         return;
@@ -199,21 +213,21 @@ void TFileList::getText(char *dest, short item, short maxLen) {
     dest[n] = 0;
 }
 
-void *TFileList::getKey(const char *s) {
+void *TFileList::getKey(const char *s)
+{
     const Boolean dirs = Boolean((shiftState & (kbLeftShift | kbRightShift)) != 0 || s[0] == '.');
     fillRecord(searchKey, s, dirs, 0, 0);
     return &searchKey;
 }
 
-ushort TFileList::dataSize() {
-    return 0;
-}
+ushort TFileList::dataSize() { return 0; }
 
 void TFileList::getData(void *) {}
 
 void TFileList::setData(void *) {}
 
-void TFileList::readDirectory(const char *dir, const char *wildCard) {
+void TFileList::readDirectory(const char *dir, const char *wildCard)
+{
     directory = dir;
     TFileCollection *c = new TFileCollection(16, 16);
     std::error_code ec;
@@ -261,17 +275,20 @@ void TFileList::readDirectory(const char *dir, const char *wildCard) {
 
 // ---- TFileInfoPane -------------------------------------------------------
 
-TFileInfoPane::TFileInfoPane(const TRect &bounds) : TView(bounds) {
+TFileInfoPane::TFileInfoPane(const TRect &bounds) : TView(bounds)
+{
     memset(&file_block, 0, sizeof file_block);
     eventMask |= evBroadcast;
 }
 
-TPalette &TFileInfoPane::getPalette() const {
+TPalette &TFileInfoPane::getPalette() const
+{
     static TPalette palette(cpInfoPane, sizeof(cpInfoPane) - 1);
     return palette;
 }
 
-void TFileInfoPane::draw() {
+void TFileInfoPane::draw()
+{
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const ushort color = getColor(1);
@@ -328,7 +345,8 @@ void TFileInfoPane::draw() {
         writeLine(0, 2, short(size.x), short(size.y - 2), b);
 }
 
-void TFileInfoPane::handleEvent(TEvent &event) {
+void TFileInfoPane::handleEvent(TEvent &event)
+{
     TView::handleEvent(event);
     if (event.what == evBroadcast && event.message.command == cmFileFocused &&
         event.message.infoPtr) {
@@ -341,8 +359,9 @@ void TFileInfoPane::handleEvent(TEvent &event) {
 
 TFileDialog::TFileDialog(const char *aWildCard, const char *aTitle, const char *inputName,
                          ushort aOptions, uchar histId)
-    : TWindowInit(&TFileDialog::initFrame), TDialog(TRect(15, 1, 64, 20), aTitle),
-      fileName(0), fileList(0) {
+    : TWindowInit(&TFileDialog::initFrame), TDialog(TRect(15, 1, 64, 20), aTitle), fileName(0),
+      fileList(0)
+{
     options |= ofCentered;
     copyPath(wildCard, aWildCard ? aWildCard : "*");
 
@@ -387,7 +406,8 @@ TFileDialog::TFileDialog(const char *aWildCard, const char *aTitle, const char *
         readDirectory();
 }
 
-void TFileDialog::shutDown() {
+void TFileDialog::shutDown()
+{
     fileName = 0;
     fileList = 0;
     TDialog::shutDown();
@@ -395,7 +415,8 @@ void TFileDialog::shutDown() {
 
 // Starts in the current directory; a wildcard with a directory part
 // starts there instead.
-void TFileDialog::readDirectory() {
+void TFileDialog::readDirectory()
+{
     std::error_code ec;
     std::string cwd = fs::current_path(ec).native();
     if (ec || cwd.empty())
@@ -415,7 +436,8 @@ void TFileDialog::readDirectory() {
     fileList->readDirectory(directory.c_str(), wildCard);
 }
 
-std::string TFileDialog::expandedName() {
+std::string TFileDialog::expandedName()
+{
     std::string full = expandPath(trimBlanks(fileName->data), directory);
     if (isDirectory(full))
         return full.back() == '/' ? full : full + "/";
@@ -435,9 +457,9 @@ std::string TFileDialog::expandedName() {
     } else if (ext.empty()) {
         ext = wExt;
         if (!hasWildcards(base)) {
-            ext.erase(std::remove_if(ext.begin(), ext.end(),
-                                     [](char c) { return c == '*' || c == '?'; }),
-                      ext.end());
+            ext.erase(
+                std::remove_if(ext.begin(), ext.end(), [](char c) { return c == '*' || c == '?'; }),
+                ext.end());
             if (ext == ".")
                 ext.clear();
         }
@@ -445,15 +467,12 @@ std::string TFileDialog::expandedName() {
     return dir + base + ext;
 }
 
-void TFileDialog::getFileName(char *s) {
-    copyPath(s, expandedName());
-}
+void TFileDialog::getFileName(char *s) { copyPath(s, expandedName()); }
 
-void TFileDialog::getData(void *rec) {
-    getFileName((char *)rec);
-}
+void TFileDialog::getData(void *rec) { getFileName((char *)rec); }
 
-void TFileDialog::setData(void *rec) {
+void TFileDialog::setData(void *rec)
+{
     TDialog::setData(rec);
     if (*(char *)rec && hasWildcards((char *)rec)) {
         valid(cmFileInit);
@@ -461,7 +480,8 @@ void TFileDialog::setData(void *rec) {
     }
 }
 
-void TFileDialog::handleEvent(TEvent &event) {
+void TFileDialog::handleEvent(TEvent &event)
+{
     TDialog::handleEvent(event);
     if (event.what == evCommand) {
         switch (event.message.command) {
@@ -482,7 +502,8 @@ void TFileDialog::handleEvent(TEvent &event) {
     }
 }
 
-Boolean TFileDialog::checkDirectory(const char *path) {
+Boolean TFileDialog::checkDirectory(const char *path)
+{
     if (isDirectory(path))
         return True;
     messageBox("Invalid drive or directory", mfError | mfOKButton);
@@ -490,7 +511,8 @@ Boolean TFileDialog::checkDirectory(const char *path) {
     return False;
 }
 
-Boolean TFileDialog::valid(ushort command) {
+Boolean TFileDialog::valid(ushort command)
+{
     if (command == cmValid)
         return True;
     if (!TDialog::valid(command))

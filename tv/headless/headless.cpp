@@ -36,14 +36,17 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     bool actionDue = false;
 
     Impl(int cols, int rows, int colors)
-        : w(cols), h(rows), ncolors(colors), cells(size_t(cols) * rows, tvb::Cell{' ', 0x07}) {}
+        : w(cols), h(rows), ncolors(colors), cells(size_t(cols) * rows, tvb::Cell{' ', 0x07})
+    {
+    }
 
     int cols() const override { return w; }
     int rows() const override { return h; }
     int colors() const override { return ncolors; }
 
     void flush(const tvb::Cell *c, int cols, int rows, int cursorX, int cursorY,
-               tvb::CursorShape s) override {
+               tvb::CursorShape s) override
+    {
         cells.assign(c, c + size_t(cols) * rows);
         cx = cursorX;
         cy = cursorY;
@@ -53,7 +56,8 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     void suspend() override {}
     void resume() override {}
 
-    bool next(tvb::InputEvent &ev, int timeoutMs) override {
+    bool next(tvb::InputEvent &ev, int timeoutMs) override
+    {
         while (!script.empty()) {
             // The program polls without waiting at the start of each round
             // and waits for input at its end, when it has gone idle. An
@@ -76,12 +80,8 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
                 if (ev.kind == tvb::InputEvent::Terminate)
                     ended = true;
                 return true;
-            case Step::Wait:
-                testTicks = ushort(testTicks + s.n);
-                return false;
-            case Step::Action:
-                s.f();
-                continue;
+            case Step::Wait: testTicks = ushort(testTicks + s.n); return false;
+            case Step::Action: s.f(); continue;
             case Step::Resize:
                 w = s.event.x;
                 h = s.event.y;
@@ -99,12 +99,14 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
         return true;
     }
 
-    void push(const tvb::InputEvent &e) {
+    void push(const tvb::InputEvent &e)
+    {
         Step s{Step::Event, e, 0, {}};
         script.push_back(std::move(s));
     }
 
-    void mouse(tvb::InputEvent::Kind kind, int x, int y, uchar buttons) {
+    void mouse(tvb::InputEvent::Kind kind, int x, int y, uchar buttons)
+    {
         tvb::InputEvent e;
         e.kind = kind;
         e.x = int16_t(x);
@@ -113,7 +115,8 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
         push(e);
     }
 
-    const tvb::Cell &cell(int x, int y) const {
+    const tvb::Cell &cell(int x, int y) const
+    {
         static const tvb::Cell outside{0, 0};
         if (x < 0 || y < 0 || x >= w || y >= h || size_t(y * w + x) >= cells.size())
             return outside;
@@ -121,7 +124,8 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     }
 };
 
-THeadless::THeadless(int cols, int rows, int colors) : impl(new Impl(cols, rows, colors)) {
+THeadless::THeadless(int cols, int rows, int colors) : impl(new Impl(cols, rows, colors))
+{
     tvb::install(impl.get(), impl.get());
     testTicks = 0;
     TEventQueue::reset();
@@ -129,14 +133,16 @@ THeadless::THeadless(int cols, int rows, int colors) : impl(new Impl(cols, rows,
     TScreen::init();
 }
 
-THeadless::~THeadless() {
+THeadless::~THeadless()
+{
     TScreen::done();
     TEventQueue::setTickSource(0);
     TEventQueue::reset();
     tvb::install(0, 0);
 }
 
-THeadless &THeadless::key(ushort keyCode, ushort controlKeyState) {
+THeadless &THeadless::key(ushort keyCode, ushort controlKeyState)
+{
     tvb::InputEvent e;
     e.kind = tvb::InputEvent::Key;
     e.keyCode = keyCode;
@@ -147,30 +153,35 @@ THeadless &THeadless::key(ushort keyCode, ushort controlKeyState) {
     return *this;
 }
 
-THeadless &THeadless::text(const char *s) {
+THeadless &THeadless::text(const char *s)
+{
     for (; *s; ++s)
         key(uchar(*s));
     return *this;
 }
 
-THeadless &THeadless::press(int x, int y, uchar buttons) {
+THeadless &THeadless::press(int x, int y, uchar buttons)
+{
     impl->mouse(tvb::InputEvent::MouseDown, x, y, buttons);
     return *this;
 }
 
-THeadless &THeadless::release(int x, int y) {
+THeadless &THeadless::release(int x, int y)
+{
     impl->mouse(tvb::InputEvent::MouseUp, x, y, 0);
     return *this;
 }
 
-THeadless &THeadless::move(int x, int y, uchar buttons) {
+THeadless &THeadless::move(int x, int y, uchar buttons)
+{
     impl->mouse(tvb::InputEvent::MouseMove, x, y, buttons);
     return *this;
 }
 
 THeadless &THeadless::click(int x, int y) { return press(x, y).release(x, y); }
 
-THeadless &THeadless::resize(int cols, int rows) {
+THeadless &THeadless::resize(int cols, int rows)
+{
     Impl::Step s{Impl::Step::Resize, tvb::InputEvent(), 0, {}};
     s.event.x = int16_t(cols);
     s.event.y = int16_t(rows);
@@ -178,24 +189,28 @@ THeadless &THeadless::resize(int cols, int rows) {
     return *this;
 }
 
-THeadless &THeadless::wait(int ticks) {
+THeadless &THeadless::wait(int ticks)
+{
     impl->script.push_back(Impl::Step{Impl::Step::Wait, tvb::InputEvent(), ticks, {}});
     return *this;
 }
 
-THeadless &THeadless::action(std::function<void()> f) {
+THeadless &THeadless::action(std::function<void()> f)
+{
     impl->script.push_back(Impl::Step{Impl::Step::Action, tvb::InputEvent(), 0, std::move(f)});
     return *this;
 }
 
-THeadless &THeadless::terminate() {
+THeadless &THeadless::terminate()
+{
     tvb::InputEvent e;
     e.kind = tvb::InputEvent::Terminate;
     impl->push(e);
     return *this;
 }
 
-void THeadless::clear() {
+void THeadless::clear()
+{
     impl->script.clear();
     impl->actionDue = false;
 }
@@ -208,7 +223,8 @@ int THeadless::cols() const { return impl->w; }
 
 int THeadless::rows() const { return impl->h; }
 
-std::string THeadless::textAt(int x, int y, int w) const {
+std::string THeadless::textAt(int x, int y, int w) const
+{
     TScreen::flushScreen();
     std::string s;
     for (int i = x; i < x + w; i++)
@@ -218,34 +234,40 @@ std::string THeadless::textAt(int x, int y, int w) const {
 
 std::string THeadless::rowText(int y) const { return textAt(0, y, impl->w); }
 
-std::string THeadless::screenText() const {
+std::string THeadless::screenText() const
+{
     std::string s;
     for (int y = 0; y < impl->h; y++)
         s += rowText(y) + "\n";
     return s;
 }
 
-uchar THeadless::charAt(int x, int y) const {
+uchar THeadless::charAt(int x, int y) const
+{
     TScreen::flushScreen();
     return impl->cell(x, y).ch;
 }
 
-uchar THeadless::attrAt(int x, int y) const {
+uchar THeadless::attrAt(int x, int y) const
+{
     TScreen::flushScreen();
     return impl->cell(x, y).attr;
 }
 
-int THeadless::cursorX() const {
+int THeadless::cursorX() const
+{
     TScreen::flushScreen();
     return impl->cx;
 }
 
-int THeadless::cursorY() const {
+int THeadless::cursorY() const
+{
     TScreen::flushScreen();
     return impl->cy;
 }
 
-int THeadless::cursorShape() const {
+int THeadless::cursorShape() const
+{
     TScreen::flushScreen();
     return int(impl->shape);
 }

@@ -5,19 +5,22 @@
 
 // ---- TBackground -------------------------------------------------------------
 
-TBackground::TBackground(const TRect &bounds, char aPattern) : TView(bounds), pattern(aPattern) {
+TBackground::TBackground(const TRect &bounds, char aPattern) : TView(bounds), pattern(aPattern)
+{
     growMode = gfGrowHiX | gfGrowHiY;
 }
 
 TBackground::TBackground(StreamableInit) : TView(streamableInit) {}
 
-void TBackground::draw() {
+void TBackground::draw()
+{
     TDrawBuffer b;
     b.moveChar(0, pattern, getColor(1), ushort(size.x));
     writeLine(0, 0, short(size.x), short(size.y), b);
 }
 
-TPalette &TBackground::getPalette() const {
+TPalette &TBackground::getPalette() const
+{
     static TPalette palette(cpBackground, sizeof(cpBackground) - 1);
     return palette;
 }
@@ -26,12 +29,14 @@ const char *const TBackground::name = "TBackground";
 
 TStreamable *TBackground::build() { return new TBackground(streamableInit); }
 
-void TBackground::write(opstream &os) {
+void TBackground::write(opstream &os)
+{
     TView::write(os);
     os << pattern;
 }
 
-void *TBackground::read(ipstream &is) {
+void *TBackground::read(ipstream &is)
+{
     TView::read(is);
     is >> pattern;
     return this;
@@ -46,7 +51,8 @@ const char TDeskTop::defaultBkgrnd = '\xB0';
 TDeskInit::TDeskInit(TBackground *(*cBackground)(TRect)) : createBackground(cBackground) {}
 
 TDeskTop::TDeskTop(const TRect &bounds)
-    : TDeskInit(&TDeskTop::initBackground), TGroup(bounds), background(0) {
+    : TDeskInit(&TDeskTop::initBackground), TGroup(bounds), background(0)
+{
     growMode = gfGrowHiX | gfGrowHiY;
     if (createBackground && (background = createBackground(getExtent())) != 0)
         insert(background);
@@ -56,25 +62,24 @@ TDeskTop::TDeskTop(StreamableInit) : TDeskInit(0), TGroup(streamableInit), backg
 
 TBackground *TDeskTop::initBackground(TRect r) { return new TBackground(r, defaultBkgrnd); }
 
-void TDeskTop::shutDown() {
+void TDeskTop::shutDown()
+{
     background = 0;
     TGroup::shutDown();
 }
 
-void TDeskTop::handleEvent(TEvent &event) {
+void TDeskTop::handleEvent(TEvent &event)
+{
     TGroup::handleEvent(event);
     if (event.what != evCommand)
         return;
     switch (event.message.command) {
-    case cmNext:
-        selectNext(False);
-        break;
+    case cmNext: selectNext(False); break;
     case cmPrev:
         if (current && background)
             current->putInFrontOf(background);
         break;
-    default:
-        return;
+    default: return;
     }
     clearEvent(event);
 }
@@ -99,7 +104,8 @@ static const int idleWaitMs = 100;
 
 TProgInit::TProgInit(TStatusLine *(*cStatusLine)(TRect), TMenuBar *(*cMenuBar)(TRect),
                      TDeskTop *(*cDeskTop)(TRect))
-    : createStatusLine(cStatusLine), createMenuBar(cMenuBar), createDeskTop(cDeskTop) {
+    : createStatusLine(cStatusLine), createMenuBar(cMenuBar), createDeskTop(cDeskTop)
+{
     // The screen must be known before the program's group takes its size.
     if (!TScreen::screenBuffer)
         TScreen::init();
@@ -107,7 +113,8 @@ TProgInit::TProgInit(TStatusLine *(*cStatusLine)(TRect), TMenuBar *(*cMenuBar)(T
 
 TProgram::TProgram()
     : TProgInit(&TProgram::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop),
-      TGroup(TRect(0, 0, TScreen::screenWidth, TScreen::screenHeight)) {
+      TGroup(TRect(0, 0, TScreen::screenWidth, TScreen::screenHeight))
+{
     application = this;
     pending.what = evNothing;
     initScreen();
@@ -122,7 +129,8 @@ TProgram::TProgram()
         insert(menuBar);
 }
 
-TProgram::~TProgram() {
+TProgram::~TProgram()
+{
     // Nothing is drawn while the views go.
     lock();
     bool current = application == this;
@@ -139,35 +147,42 @@ TProgram::~TProgram() {
     }
 }
 
-void TProgram::shutDown() {
+void TProgram::shutDown()
+{
     statusLine = 0;
     menuBar = 0;
     deskTop = 0;
     TGroup::shutDown();
 }
 
-TStatusLine *TProgram::initStatusLine(TRect r) {
+TStatusLine *TProgram::initStatusLine(TRect r)
+{
     r.a.y = r.b.y - 1;
+    // clang-format off
     return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
                                   *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
                                   *new TStatusItem(0, kbF10, cmMenu) +
                                   *new TStatusItem(0, kbAltF3, cmClose) +
                                   *new TStatusItem(0, kbF5, cmZoom) +
                                   *new TStatusItem(0, kbCtrlF5, cmResize));
+    // clang-format on
 }
 
-TMenuBar *TProgram::initMenuBar(TRect r) {
+TMenuBar *TProgram::initMenuBar(TRect r)
+{
     r.b.y = r.a.y + 1;
     return new TMenuBar(r, static_cast<TMenu *>(0));
 }
 
-TDeskTop *TProgram::initDeskTop(TRect r) {
+TDeskTop *TProgram::initDeskTop(TRect r)
+{
     r.a.y++;
     r.b.y--;
     return new TDeskTop(r);
 }
 
-void TProgram::initScreen() {
+void TProgram::initScreen()
+{
     if ((TScreen::screenMode & 0x00FF) != TScreen::smMono) {
         shadowSize.x = (TScreen::screenMode & TScreen::smFont8x8) ? 1 : 2;
         shadowSize.y = 1;
@@ -181,13 +196,15 @@ void TProgram::initScreen() {
     }
 }
 
-void TProgram::setScreenMode(ushort mode) {
+void TProgram::setScreenMode(ushort mode)
+{
     TScreen::screenMode = mode;
     initScreen();
     redraw();
 }
 
-TPalette &TProgram::getPalette() const {
+TPalette &TProgram::getPalette() const
+{
     static TPalette color(cpAppColor, sizeof(cpAppColor) - 1);
     static TPalette blackwhite(cpAppBlackWhite, sizeof(cpAppBlackWhite) - 1);
     static TPalette monochrome(cpAppMonochrome, sizeof(cpAppMonochrome) - 1);
@@ -198,13 +215,15 @@ TPalette &TProgram::getPalette() const {
     }
 }
 
-static Boolean viewHasMouse(TView *p, void *e) {
+static Boolean viewHasMouse(TView *p, void *e)
+{
     return p->containsMouse(*static_cast<TEvent *>(e));
 }
 
 // The device changed size: the program takes the new size, its views grow
 // by their grow modes, and everything is drawn again.
-void TProgram::screenChanged() {
+void TProgram::screenChanged()
+{
     TScreen::resize();
     TRect r(0, 0, TScreen::screenWidth, TScreen::screenHeight);
     changeBounds(r);
@@ -212,7 +231,8 @@ void TProgram::screenChanged() {
         redraw();
 }
 
-void TProgram::getEvent(TEvent &event) {
+void TProgram::getEvent(TEvent &event)
+{
     if (pending.what != evNothing) {
         event = pending;
         pending.what = evNothing;
@@ -241,7 +261,8 @@ void TProgram::getEvent(TEvent &event) {
 
 void TProgram::putEvent(TEvent &event) { pending = event; }
 
-void TProgram::handleEvent(TEvent &event) {
+void TProgram::handleEvent(TEvent &event)
+{
     if (event.what == evKeyDown) {
         char c = getAltChar(event.keyDown.keyCode);
         if (c >= '1' && c <= '9') {
@@ -257,7 +278,8 @@ void TProgram::handleEvent(TEvent &event) {
     }
 }
 
-void TProgram::idle() {
+void TProgram::idle()
+{
     if (statusLine)
         statusLine->update();
     if (commandSetChanged) {
@@ -270,7 +292,8 @@ void TProgram::outOfMemory() {}
 
 void TProgram::run() { execute(); }
 
-TView *TProgram::validView(TView *p) {
+TView *TProgram::validView(TView *p)
+{
     if (!p)
         return 0;
     if (lowMemory()) {
@@ -285,7 +308,8 @@ TView *TProgram::validView(TView *p) {
     return p;
 }
 
-ushort TProgram::executeDialog(TDialog *pD, void *data) {
+ushort TProgram::executeDialog(TDialog *pD, void *data)
+{
     ushort c = cmCancel;
     if (validView(pD)) {
         if (data)
@@ -302,7 +326,9 @@ ushort TProgram::executeDialog(TDialog *pD, void *data) {
 
 TApplication::TApplication()
     : TProgInit(&TApplication::initStatusLine, &TApplication::initMenuBar,
-                &TApplication::initDeskTop) {}
+                &TApplication::initDeskTop)
+{
+}
 
 TApplication::~TApplication() {}
 

@@ -9,7 +9,7 @@ namespace {
 // Serves until a real back end is installed: an 80 x 25 screen that is
 // never shown and an input that never delivers anything.
 class NullDisplay : public Display {
-public:
+  public:
     int cols() const override { return 80; }
     int rows() const override { return 25; }
     int colors() const override { return 16; }
@@ -19,9 +19,10 @@ public:
 };
 
 class NullInput : public Input {
-public:
+  public:
     // Sleeps out the wait, so that a loop polling it never spins.
-    bool next(InputEvent &, int timeoutMs) override {
+    bool next(InputEvent &, int timeoutMs) override
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs >= 0 ? timeoutMs : 100));
         return false;
     }
@@ -37,7 +38,8 @@ Input *currentInput = &nullInput;
 Display &display() { return *currentDisplay; }
 Input &input() { return *currentInput; }
 
-void install(Display *d, Input *in) {
+void install(Display *d, Input *in)
+{
     currentDisplay = d ? d : &nullDisplay;
     currentInput = in ? in : &nullInput;
 }

@@ -20,7 +20,7 @@ struct Cell {
 enum class CursorShape { Hidden, Underline, Block };
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     virtual int cols() const = 0;
     virtual int rows() const = 0;
@@ -28,8 +28,8 @@ public:
     virtual int colors() const = 0;
     // Brings the device up to date with the whole screen. Only cells that
     // differ from what the device already shows need to be sent.
-    virtual void flush(const Cell *cells, int cols, int rows,
-                       int cursorX, int cursorY, CursorShape shape) = 0;
+    virtual void flush(const Cell *cells, int cols, int rows, int cursorX, int cursorY,
+                       CursorShape shape) = 0;
     // Hands the device back (shell, suspend) and takes it again.
     virtual void suspend() = 0;
     virtual void resume() = 0;
@@ -40,8 +40,8 @@ public:
 struct InputEvent {
     enum Kind : uint8_t { None, Key, MouseDown, MouseUp, MouseMove, Wheel, Resize, Terminate };
     Kind kind = None;
-    uint16_t keyCode = 0;          // classic key code (kbXXX), scan code in the high byte
-    uint8_t charCode = 0;          // CP437 character, 0 when the key has none
+    uint16_t keyCode = 0;  // classic key code (kbXXX), scan code in the high byte
+    uint8_t charCode = 0;  // CP437 character, 0 when the key has none
     uint8_t scanCode = 0;
     uint16_t controlKeyState = 0;  // kbShift, kbCtrlShift, kbAltShift bits
     int16_t x = 0, y = 0;          // mouse position, 0-based screen cells
@@ -50,7 +50,7 @@ struct InputEvent {
 };
 
 class Input {
-public:
+  public:
     virtual ~Input() = default;
     // Waits at most timeoutMs (0: do not wait, negative: wait for ever)
     // for the next input and returns True with it, or False on time-out.

@@ -7,7 +7,8 @@
 static inline ushort cellChar(ushort cell, uchar c) { return ushort((cell & 0xFF00) | c); }
 static inline ushort cellAttr(ushort cell, uchar a) { return ushort((cell & 0x00FF) | (a << 8)); }
 
-void TDrawBuffer::moveChar(ushort indent, char c, ushort attr, ushort count) {
+void TDrawBuffer::moveChar(ushort indent, char c, ushort attr, ushort count)
+{
     if (indent >= maxViewWidth)
         return;
     ushort *p = data + indent;
@@ -20,7 +21,8 @@ void TDrawBuffer::moveChar(ushort indent, char c, ushort attr, ushort count) {
     }
 }
 
-void TDrawBuffer::moveStr(ushort indent, const char *str, ushort attr) {
+void TDrawBuffer::moveStr(ushort indent, const char *str, ushort attr)
+{
     if (indent >= maxViewWidth)
         return;
     ushort *p = data + indent;
@@ -32,7 +34,8 @@ void TDrawBuffer::moveStr(ushort indent, const char *str, ushort attr) {
     }
 }
 
-void TDrawBuffer::moveCStr(ushort indent, const char *str, ushort attrs) {
+void TDrawBuffer::moveCStr(ushort indent, const char *str, ushort attrs)
+{
     if (indent >= maxViewWidth)
         return;
     ushort *p = data + indent;
@@ -47,7 +50,8 @@ void TDrawBuffer::moveCStr(ushort indent, const char *str, ushort attrs) {
     }
 }
 
-void TDrawBuffer::moveBuf(ushort indent, const void *source, ushort attr, ushort count) {
+void TDrawBuffer::moveBuf(ushort indent, const void *source, ushort attr, ushort count)
+{
     if (indent >= maxViewWidth)
         return;
     const uchar *s = static_cast<const uchar *>(source);
@@ -60,21 +64,24 @@ void TDrawBuffer::moveBuf(ushort indent, const void *source, ushort attr, ushort
     }
 }
 
-void TDrawBuffer::putAttribute(ushort indent, ushort attr) {
+void TDrawBuffer::putAttribute(ushort indent, ushort attr)
+{
     if (indent < maxViewWidth)
         data[indent] = cellAttr(data[indent], uchar(attr));
 }
 
-void TDrawBuffer::putChar(ushort indent, ushort c) {
+void TDrawBuffer::putChar(ushort indent, ushort c)
+{
     if (indent < maxViewWidth)
         data[indent] = cellChar(data[indent], uchar(c));
 }
 
-ushort ctrlToArrow(ushort keyCode) {
+ushort ctrlToArrow(ushort keyCode)
+{
     static const uchar ctrlCodes[] = {0x13, 0x04, 0x05, 0x18, 0x01, 0x06,
                                       0x07, 0x16, 0x12, 0x03, 0x08};
-    static const ushort arrowCodes[] = {kbLeft, kbRight, kbUp, kbDown, kbHome, kbEnd,
-                                        kbDel, kbIns, kbPgUp, kbPgDn, kbBack};
+    static const ushort arrowCodes[] = {kbLeft, kbRight, kbUp,   kbDown, kbHome, kbEnd,
+                                        kbDel,  kbIns,   kbPgUp, kbPgDn, kbBack};
     for (size_t i = 0; i < sizeof(ctrlCodes); i++)
         if ((keyCode & 0x00FF) == ctrlCodes[i])
             return arrowCodes[i];
@@ -82,13 +89,14 @@ ushort ctrlToArrow(ushort keyCode) {
 }
 
 // Scan codes of the letters A to Z on the PC keyboard.
-static const uchar letterScans[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+static const uchar letterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 // Alt+1 ... Alt+9, Alt+0, Alt+-, Alt+= are scan codes 0x78 to 0x83.
 static const char altDigits[] = "1234567890-=";
 
-ushort getAltCode(char ch) {
+ushort getAltCode(char ch)
+{
     if (ch == 0)
         return 0;
     if (uchar(ch) == 0xF0)
@@ -102,7 +110,8 @@ ushort getAltCode(char ch) {
     return 0;
 }
 
-char getAltChar(ushort keyCode) {
+char getAltChar(ushort keyCode)
+{
     if (keyCode == kbAltSpace)
         return char(0xF0);
     if (keyCode & 0x00FF)
@@ -116,12 +125,14 @@ char getAltChar(ushort keyCode) {
     return 0;
 }
 
-char hotKey(const char *s) {
+char hotKey(const char *s)
+{
     const char *p = s ? strchr(s, '~') : 0;
     return p ? char(toupper(uchar(p[1]))) : 0;
 }
 
-int cstrlen(const char *s) {
+int cstrlen(const char *s)
+{
     int n = 0;
     for (; *s; ++s)
         if (*s != '~')

@@ -28,7 +28,8 @@ bool haveHeld = false;
 bool mousePolled = false;
 
 // The device's requests to end or to resize are taken as soon as they come.
-void takeControlInput() {
+void takeControlInput()
+{
     if (!haveHeld)
         return;
     switch (held.kind) {
@@ -40,33 +41,31 @@ void takeControlInput() {
         TEventQueue::resized = True;
         haveHeld = false;
         break;
-    case tvb::InputEvent::None:
-        haveHeld = false;
-        break;
-    default:
-        break;
+    case tvb::InputEvent::None: haveHeld = false; break;
+    default: break;
     }
 }
 
-void poll(int timeoutMs) {
+void poll(int timeoutMs)
+{
     if (!haveHeld) {
         haveHeld = tvb::input().next(held, timeoutMs);
         takeControlInput();
     }
 }
 
-bool isMouse(const tvb::InputEvent &e) {
+bool isMouse(const tvb::InputEvent &e)
+{
     return e.kind == tvb::InputEvent::MouseDown || e.kind == tvb::InputEvent::MouseUp ||
            e.kind == tvb::InputEvent::MouseMove || e.kind == tvb::InputEvent::Wheel;
 }
 
-uchar swapButtons(uchar b) {
-    return uchar((b & ~3) | ((b & 1) << 1) | ((b & 2) >> 1));
-}
+uchar swapButtons(uchar b) { return uchar((b & ~3) | ((b & 1) << 1) | ((b & 2) >> 1)); }
 
 }  // namespace
 
-ushort TEventQueue::ticks() {
+ushort TEventQueue::ticks()
+{
     if (tickSource)
         return tickSource();
     using namespace std::chrono;
@@ -77,7 +76,8 @@ ushort TEventQueue::ticks() {
 
 void TEventQueue::setTickSource(ushort (*source)()) { tickSource = source; }
 
-void TEventQueue::reset() {
+void TEventQueue::reset()
+{
     haveHeld = false;
     mousePolled = false;
     lastMouse = MouseEventType();
@@ -87,7 +87,8 @@ void TEventQueue::reset() {
     resized = False;
 }
 
-void TEventQueue::getMouseEvent(TEvent &event) {
+void TEventQueue::getMouseEvent(TEvent &event)
+{
     event.what = evNothing;
     poll(0);
     mousePolled = true;
@@ -139,7 +140,8 @@ void TEventQueue::getMouseEvent(TEvent &event) {
     }
 }
 
-void TEventQueue::getKeyEvent(TEvent &event) {
+void TEventQueue::getKeyEvent(TEvent &event)
+{
     event.what = evNothing;
     if (!mousePolled)
         poll(0);
@@ -147,14 +149,14 @@ void TEventQueue::getKeyEvent(TEvent &event) {
     if (haveHeld && held.kind == tvb::InputEvent::Key) {
         haveHeld = false;
         event.what = evKeyDown;
-        event.keyDown.keyCode = held.keyCode
-                                    ? held.keyCode
-                                    : ushort(held.charCode | (held.scanCode << 8));
+        event.keyDown.keyCode =
+            held.keyCode ? held.keyCode : ushort(held.charCode | (held.scanCode << 8));
         event.keyDown.controlKeyState = held.controlKeyState;
     }
 }
 
-Boolean TEventQueue::waitForEvent(int timeoutMs) {
+Boolean TEventQueue::waitForEvent(int timeoutMs)
+{
     if (!haveHeld && !terminating && !resized) {
         // A held button needs the clock watched for auto-repeat.
         if (lastMouse.buttons && (timeoutMs < 0 || timeoutMs > 55))

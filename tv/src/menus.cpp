@@ -8,19 +8,21 @@
 TMenuItem::TMenuItem(const char *aName, ushort aCommand, ushort aKeyCode, ushort aHelpCtx,
                      const char *p, TMenuItem *aNext)
     : next(aNext), name(newStr(aName)), command(aCommand),
-      disabled(Boolean(!TView::commandEnabled(aCommand))), keyCode(aKeyCode),
-      helpCtx(aHelpCtx) {
+      disabled(Boolean(!TView::commandEnabled(aCommand))), keyCode(aKeyCode), helpCtx(aHelpCtx)
+{
     param = newStr(p);
 }
 
 TMenuItem::TMenuItem(const char *aName, ushort aKeyCode, TMenu *aSubMenu, ushort aHelpCtx,
                      TMenuItem *aNext)
-    : next(aNext), name(newStr(aName)), command(0),
-      disabled(Boolean(!TView::commandEnabled(0))), keyCode(aKeyCode), helpCtx(aHelpCtx) {
+    : next(aNext), name(newStr(aName)), command(0), disabled(Boolean(!TView::commandEnabled(0))),
+      keyCode(aKeyCode), helpCtx(aHelpCtx)
+{
     subMenu = aSubMenu;
 }
 
-TMenuItem::~TMenuItem() {
+TMenuItem::~TMenuItem()
+{
     delete[] name;
     if (command == 0)
         delete subMenu;
@@ -32,7 +34,8 @@ void TMenuItem::append(TMenuItem *aNext) { next = aNext; }
 
 TSubMenu::TSubMenu(const char *nm, ushort key, ushort helpCtx) : TMenuItem(nm, 0, key, helpCtx) {}
 
-TSubMenu &operator+(TSubMenu &s, TMenuItem &i) {
+TSubMenu &operator+(TSubMenu &s, TMenuItem &i)
+{
     TMenuItem *sub = &s;
     while (sub->next)
         sub = sub->next;
@@ -47,7 +50,8 @@ TSubMenu &operator+(TSubMenu &s, TMenuItem &i) {
     return s;
 }
 
-TSubMenu &operator+(TSubMenu &s1, TSubMenu &s2) {
+TSubMenu &operator+(TSubMenu &s1, TSubMenu &s2)
+{
     TMenuItem *cur = &s1;
     while (cur->next)
         cur = cur->next;
@@ -57,7 +61,8 @@ TSubMenu &operator+(TSubMenu &s1, TSubMenu &s2) {
 
 TMenuItem &newLine() { return *new TMenuItem(0, 0, 0, hcNoContext, 0, 0); }
 
-TMenu::~TMenu() {
+TMenu::~TMenu()
+{
     while (items) {
         TMenuItem *temp = items;
         items = items->next;
@@ -68,28 +73,32 @@ TMenu::~TMenu() {
 // ---- TMenuView -------------------------------------------------------------
 
 TMenuView::TMenuView(const TRect &bounds, TMenu *aMenu, TMenuView *aParent)
-    : TView(bounds), parentMenu(aParent), menu(aMenu), current(0) {
+    : TView(bounds), parentMenu(aParent), menu(aMenu), current(0)
+{
     eventMask |= evBroadcast;
 }
 
-TMenuView::TMenuView(const TRect &bounds)
-    : TView(bounds), parentMenu(0), menu(0), current(0) {
+TMenuView::TMenuView(const TRect &bounds) : TView(bounds), parentMenu(0), menu(0), current(0)
+{
     eventMask |= evBroadcast;
 }
 
-TPalette &TMenuView::getPalette() const {
+TPalette &TMenuView::getPalette() const
+{
     static TPalette palette(cpMenuView, sizeof(cpMenuView) - 1);
     return palette;
 }
 
 TRect TMenuView::getItemRect(TMenuItem *) { return TRect(0, 0, 0, 0); }
 
-void TMenuView::nextItem() {
+void TMenuView::nextItem()
+{
     if (!(current = current->next))
         current = menu->items;
 }
 
-void TMenuView::prevItem() {
+void TMenuView::prevItem()
+{
     TMenuItem *p = menu->items;
     if (current == p) {
         while (p->next)
@@ -100,7 +109,8 @@ void TMenuView::prevItem() {
     current = p;
 }
 
-void TMenuView::trackKey(Boolean findNext) {
+void TMenuView::trackKey(Boolean findNext)
+{
     if (!current)
         return;
     TMenuItem *start = current;
@@ -112,21 +122,24 @@ void TMenuView::trackKey(Boolean findNext) {
     } while (current->name == 0 && current != start);
 }
 
-Boolean TMenuView::mouseInOwner(TEvent &e) {
+Boolean TMenuView::mouseInOwner(TEvent &e)
+{
     if (!parentMenu || parentMenu->size.y != 1)
         return False;
     TPoint mouse = parentMenu->makeLocal(e.mouse.where);
     return parentMenu->getItemRect(parentMenu->current).contains(mouse);
 }
 
-Boolean TMenuView::mouseInMenus(TEvent &e) {
+Boolean TMenuView::mouseInMenus(TEvent &e)
+{
     TMenuView *p = parentMenu;
     while (p && !p->mouseInView(e.mouse.where))
         p = p->parentMenu;
     return Boolean(p != 0);
 }
 
-void TMenuView::trackMouse(TEvent &e, Boolean &mouseActive) {
+void TMenuView::trackMouse(TEvent &e, Boolean &mouseActive)
+{
     TPoint mouse = makeLocal(e.mouse.where);
     for (current = menu->items; current; current = current->next)
         if (getItemRect(current).contains(mouse)) {
@@ -135,14 +148,16 @@ void TMenuView::trackMouse(TEvent &e, Boolean &mouseActive) {
         }
 }
 
-TMenuView *TMenuView::topMenu() {
+TMenuView *TMenuView::topMenu()
+{
     TMenuView *p = this;
     while (p->parentMenu)
         p = p->parentMenu;
     return p;
 }
 
-TMenuItem *TMenuView::findItem(char ch) {
+TMenuItem *TMenuView::findItem(char ch)
+{
     if (!ch || !menu)
         return 0;
     int up = toupper(uchar(ch));
@@ -155,7 +170,8 @@ TMenuItem *TMenuView::findItem(char ch) {
     return 0;
 }
 
-TMenuItem *TMenuView::findHotKey(TMenuItem *p, ushort keyCode) {
+TMenuItem *TMenuView::findHotKey(TMenuItem *p, ushort keyCode)
+{
     for (; p; p = p->next) {
         if (!p->name)
             continue;
@@ -173,7 +189,8 @@ TMenuItem *TMenuView::findHotKey(TMenuItem *p, ushort keyCode) {
 
 TMenuItem *TMenuView::hotKey(ushort keyCode) { return menu ? findHotKey(menu->items, keyCode) : 0; }
 
-TMenuView *TMenuView::newSubView(const TRect &bounds, TMenu *aMenu, TMenuView *aParentMenu) {
+TMenuView *TMenuView::newSubView(const TRect &bounds, TMenu *aMenu, TMenuView *aParentMenu)
+{
     return new TMenuBox(bounds, aMenu, aParentMenu);
 }
 
@@ -181,7 +198,8 @@ TMenuView *TMenuView::newSubView(const TRect &bounds, TMenu *aMenu, TMenuView *a
 // or the menu is left (0). Keys and clicks that belong to a parent menu
 // are handed back to it; a command from elsewhere (F1 from the status line,
 // say) closes the menu and is queued again.
-ushort TMenuView::execute() {
+ushort TMenuView::execute()
+{
     enum Action { doNothing, doSelect, doReturn };
     Boolean autoSelect = False;
     Boolean mouseActive = False;
@@ -338,14 +356,16 @@ ushort TMenuView::execute() {
     return result;
 }
 
-ushort TMenuView::getHelpCtx() {
+ushort TMenuView::getHelpCtx()
+{
     TMenuView *c = this;
     while (c && (!c->current || c->current->helpCtx == hcNoContext || c->current->name == 0))
         c = c->parentMenu;
     return c ? c->current->helpCtx : helpCtx;
 }
 
-Boolean TMenuView::updateMenu(TMenu *m) {
+Boolean TMenuView::updateMenu(TMenu *m)
+{
     Boolean res = False;
     for (TMenuItem *p = m->items; p; p = p->next) {
         if (!p->name)
@@ -366,7 +386,8 @@ Boolean TMenuView::updateMenu(TMenu *m) {
 
 // Runs the menu with the event queued again for it, then queues the
 // command chosen.
-void TMenuView::do_a_select(TEvent &event) {
+void TMenuView::do_a_select(TEvent &event)
+{
     putEvent(event);
     event.message.command = owner->execView(this);
     if (event.message.command && commandEnabled(event.message.command)) {
@@ -377,13 +398,12 @@ void TMenuView::do_a_select(TEvent &event) {
     clearEvent(event);
 }
 
-void TMenuView::handleEvent(TEvent &event) {
+void TMenuView::handleEvent(TEvent &event)
+{
     if (!menu)
         return;
     switch (event.what) {
-    case evMouseDown:
-        do_a_select(event);
-        break;
+    case evMouseDown: do_a_select(event); break;
     case evKeyDown:
         if (findItem(getAltChar(event.keyDown.keyCode)))
             do_a_select(event);
@@ -411,19 +431,22 @@ void TMenuView::handleEvent(TEvent &event) {
 
 // ---- TMenuBar ----------------------------------------------------------------
 
-TMenuBar::TMenuBar(const TRect &bounds, TMenu *aMenu) : TMenuView(bounds, aMenu) {
+TMenuBar::TMenuBar(const TRect &bounds, TMenu *aMenu) : TMenuView(bounds, aMenu)
+{
     growMode = gfGrowHiX;
     options |= ofPreProcess;
 }
 
-TMenuBar::TMenuBar(const TRect &bounds, TSubMenu &aMenu) : TMenuView(bounds, new TMenu(aMenu)) {
+TMenuBar::TMenuBar(const TRect &bounds, TSubMenu &aMenu) : TMenuView(bounds, new TMenu(aMenu))
+{
     growMode = gfGrowHiX;
     options |= ofPreProcess;
 }
 
 TMenuBar::~TMenuBar() { delete menu; }
 
-void TMenuBar::draw() {
+void TMenuBar::draw()
+{
     ushort cNormal = getColor(0x0301), cSelect = getColor(0x0604);
     ushort cNormDisabled = getColor(0x0202), cSelDisabled = getColor(0x0505);
     TDrawBuffer b;
@@ -447,7 +470,8 @@ void TMenuBar::draw() {
     writeBuf(0, 0, short(size.x), 1, b);
 }
 
-TRect TMenuBar::getItemRect(TMenuItem *item) {
+TRect TMenuBar::getItemRect(TMenuItem *item)
+{
     TRect r(1, 0, 1, 1);
     for (TMenuItem *p = menu ? menu->items : 0; p; p = p->next) {
         r.a.x = r.b.x;
@@ -466,7 +490,8 @@ const char *TMenuBox::frameChars = " \xDA\xC4\xBF  \xC0\xC4\xD9  \xB3 \xB3  \xC3
 
 // The box for aMenu within bounds: wide enough for its items, names and key
 // texts, moved left or up where it would pass the edge.
-static TRect boxRect(const TRect &bounds, TMenu *aMenu) {
+static TRect boxRect(const TRect &bounds, TMenu *aMenu)
+{
     int w = 10, h = 2;
     if (aMenu)
         for (TMenuItem *p = aMenu->items; p; p = p->next) {
@@ -494,7 +519,8 @@ static TRect boxRect(const TRect &bounds, TMenu *aMenu) {
 }
 
 TMenuBox::TMenuBox(const TRect &bounds, TMenu *aMenu, TMenuView *aParentMenu)
-    : TMenuView(boxRect(bounds, aMenu), aMenu, aParentMenu) {
+    : TMenuView(boxRect(bounds, aMenu), aMenu, aParentMenu)
+{
     state |= sfShadow;
     options |= ofPreProcess;
 }
@@ -502,18 +528,21 @@ TMenuBox::TMenuBox(const TRect &bounds, TMenu *aMenu, TMenuView *aParentMenu)
 // One row of the box: the frame cells of row kind n in the normal colour,
 // the inside filled in color.
 static void boxLine(TDrawBuffer &b, const char *chars, int n, int width, ushort cNormal,
-                    ushort color) {
+                    ushort color)
+{
     b.moveBuf(0, chars + n, cNormal, 2);
     b.moveChar(2, chars[n + 2], color, ushort(width - 4));
     b.moveBuf(ushort(width - 2), chars + n + 3, cNormal, 2);
 }
 
-void TMenuBox::frameLine(TDrawBuffer &b, short n) {
+void TMenuBox::frameLine(TDrawBuffer &b, short n)
+{
     ushort cNormal = getColor(0x0301);
     boxLine(b, frameChars, n, size.x, cNormal, cNormal);
 }
 
-void TMenuBox::draw() {
+void TMenuBox::draw()
+{
     ushort cNormal = getColor(0x0301), cSelect = getColor(0x0604);
     ushort cNormDisabled = getColor(0x0202), cSelDisabled = getColor(0x0505);
     TDrawBuffer b;
@@ -543,7 +572,8 @@ void TMenuBox::draw() {
     writeBuf(0, y++, short(size.x), 1, b);
 }
 
-TRect TMenuBox::getItemRect(TMenuItem *item) {
+TRect TMenuBox::getItemRect(TMenuItem *item)
+{
     int y = 1;
     TMenuItem *p = menu ? menu->items : 0;
     while (p && p != item) {

@@ -11,7 +11,8 @@ static const char *const buttonNames[] = {"~Y~es", "~N~o", "O~K~", "Cancel"};
 static const ushort buttonCommands[] = {cmYes, cmNo, cmOK, cmCancel};
 
 // Runs a dialog modally on the application and destroys it.
-static ushort runModal(TDialog *dialog) {
+static ushort runModal(TDialog *dialog)
+{
     ushort ccode = TProgram::application ? TProgram::application->execView(dialog) : cmCancel;
     TObject::destroy(dialog);
     return ccode;
@@ -19,7 +20,8 @@ static ushort runModal(TDialog *dialog) {
 
 // A size-w-by-h rectangle in the middle of the desktop (the screen when
 // there is no desktop).
-static TRect centred(int w, int h) {
+static TRect centred(int w, int h)
+{
     int dw = TProgram::deskTop ? TProgram::deskTop->size.x : TScreen::screenWidth;
     int dh = TProgram::deskTop ? TProgram::deskTop->size.y : TScreen::screenHeight;
     TRect r(0, 0, w, h);
@@ -27,15 +29,16 @@ static TRect centred(int w, int h) {
     return r;
 }
 
-ushort messageBoxRect(const TRect &r, const char *msg, ushort aOptions) {
+ushort messageBoxRect(const TRect &r, const char *msg, ushort aOptions)
+{
     TDialog *dialog = new TDialog(r, titles[aOptions & 0x3]);
     dialog->insert(new TStaticText(TRect(3, 2, dialog->size.x - 2, dialog->size.y - 3), msg));
     TView *buttons[4];
     int count = 0, x = -2;
     for (int i = 0; i < 4; i++)
         if (aOptions & (0x0100 << i)) {
-            buttons[count] = new TButton(TRect(0, 0, 10, 2), buttonNames[i], buttonCommands[i],
-                                         bfNormal);
+            buttons[count] =
+                new TButton(TRect(0, 0, 10, 2), buttonNames[i], buttonCommands[i], bfNormal);
             x += buttons[count]->size.x + 2;
             count++;
         }
@@ -49,7 +52,8 @@ ushort messageBoxRect(const TRect &r, const char *msg, ushort aOptions) {
     return runModal(dialog);
 }
 
-ushort messageBoxRect(const TRect &r, ushort aOptions, const char *fmt, ...) {
+ushort messageBoxRect(const TRect &r, ushort aOptions, const char *fmt, ...)
+{
     char msg[256];
     va_list ap;
     va_start(ap, fmt);
@@ -58,11 +62,13 @@ ushort messageBoxRect(const TRect &r, ushort aOptions, const char *fmt, ...) {
     return messageBoxRect(r, msg, aOptions);
 }
 
-ushort messageBox(const char *msg, ushort aOptions) {
+ushort messageBox(const char *msg, ushort aOptions)
+{
     return messageBoxRect(centred(40, 9), msg, aOptions);
 }
 
-ushort messageBox(ushort aOptions, const char *fmt, ...) {
+ushort messageBox(ushort aOptions, const char *fmt, ...)
+{
     char msg[256];
     va_list ap;
     va_start(ap, fmt);
@@ -71,12 +77,14 @@ ushort messageBox(ushort aOptions, const char *fmt, ...) {
     return messageBoxRect(centred(40, 9), msg, aOptions);
 }
 
-ushort inputBox(const char *title, const char *aLabel, char *s, uchar limit) {
+ushort inputBox(const char *title, const char *aLabel, char *s, uchar limit)
+{
     return inputBoxRect(centred(60, 8), title, aLabel, s, limit);
 }
 
 ushort inputBoxRect(const TRect &bounds, const char *title, const char *aLabel, char *s,
-                    uchar limit) {
+                    uchar limit)
+{
     TDialog *dialog = new TDialog(bounds, title);
     // The label's whole text, tildes included, as in the classic box: the
     // line starts a few columns after the visible label.

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-TRect &TRect::intersect(const TRect &r) {
+TRect &TRect::intersect(const TRect &r)
+{
     a.x = std::max(a.x, r.a.x);
     a.y = std::max(a.y, r.a.y);
     b.x = std::min(b.x, r.b.x);
@@ -11,7 +12,8 @@ TRect &TRect::intersect(const TRect &r) {
     return *this;
 }
 
-TRect &TRect::Union(const TRect &r) {
+TRect &TRect::Union(const TRect &r)
+{
     a.x = std::min(a.x, r.a.x);
     a.y = std::min(a.y, r.a.y);
     b.x = std::max(b.x, r.b.x);
@@ -19,14 +21,16 @@ TRect &TRect::Union(const TRect &r) {
     return *this;
 }
 
-void TObject::destroy(TObject *o) {
+void TObject::destroy(TObject *o)
+{
     if (o) {
         o->shutDown();
         delete o;
     }
 }
 
-char *newStr(const char *s) {
+char *newStr(const char *s)
+{
     if (!s)
         return 0;
     size_t n = strlen(s) + 1;
@@ -35,17 +39,18 @@ char *newStr(const char *s) {
     return p;
 }
 
-TNSCollection::TNSCollection()
-    : items(0), count(0), limit(0), delta(0), shouldDelete(True) {}
+TNSCollection::TNSCollection() : items(0), count(0), limit(0), delta(0), shouldDelete(True) {}
 
 TNSCollection::TNSCollection(int aLimit, int aDelta)
-    : items(0), count(0), limit(0), delta(aDelta), shouldDelete(True) {
+    : items(0), count(0), limit(0), delta(aDelta), shouldDelete(True)
+{
     setLimit(aLimit);
 }
 
 TNSCollection::~TNSCollection() { shutDown(); }
 
-void TNSCollection::shutDown() {
+void TNSCollection::shutDown()
+{
     if (shouldDelete)
         freeAll();
     else
@@ -55,24 +60,25 @@ void TNSCollection::shutDown() {
     limit = 0;
 }
 
-void *TNSCollection::at(int index) {
-    return (index >= 0 && index < count) ? items[index] : 0;
-}
+void *TNSCollection::at(int index) { return (index >= 0 && index < count) ? items[index] : 0; }
 
-int TNSCollection::indexOf(void *item) {
+int TNSCollection::indexOf(void *item)
+{
     for (int i = 0; i < count; i++)
         if (items[i] == item)
             return i;
     return ccNotFound;
 }
 
-void TNSCollection::atFree(int index) {
+void TNSCollection::atFree(int index)
+{
     void *item = at(index);
     atRemove(index);
     freeItem(item);
 }
 
-void TNSCollection::atRemove(int index) {
+void TNSCollection::atRemove(int index)
+{
     if (index < 0 || index >= count)
         return;
     count--;
@@ -83,18 +89,21 @@ void TNSCollection::remove(void *item) { atRemove(indexOf(item)); }
 
 void TNSCollection::removeAll() { count = 0; }
 
-void TNSCollection::free(void *item) {
+void TNSCollection::free(void *item)
+{
     remove(item);
     freeItem(item);
 }
 
-void TNSCollection::freeAll() {
+void TNSCollection::freeAll()
+{
     for (int i = 0; i < count; i++)
         freeItem(items[i]);
     count = 0;
 }
 
-void TNSCollection::atInsert(int index, void *item) {
+void TNSCollection::atInsert(int index, void *item)
+{
     if (index < 0 || index > count)
         return;
     if (count == limit)
@@ -104,37 +113,43 @@ void TNSCollection::atInsert(int index, void *item) {
     items[index] = item;
 }
 
-void TNSCollection::atPut(int index, void *item) {
+void TNSCollection::atPut(int index, void *item)
+{
     if (index >= 0 && index < count)
         items[index] = item;
 }
 
-int TNSCollection::insert(void *item) {
+int TNSCollection::insert(void *item)
+{
     int loc = count;
     atInsert(count, item);
     return loc;
 }
 
-void *TNSCollection::firstThat(ccTestFunc Test, void *arg) {
+void *TNSCollection::firstThat(ccTestFunc Test, void *arg)
+{
     for (int i = 0; i < count; i++)
         if (Test(items[i], arg))
             return items[i];
     return 0;
 }
 
-void *TNSCollection::lastThat(ccTestFunc Test, void *arg) {
+void *TNSCollection::lastThat(ccTestFunc Test, void *arg)
+{
     for (int i = count; i-- > 0;)
         if (Test(items[i], arg))
             return items[i];
     return 0;
 }
 
-void TNSCollection::forEach(ccAppFunc action, void *arg) {
+void TNSCollection::forEach(ccAppFunc action, void *arg)
+{
     for (int i = 0; i < count; i++)
         action(items[i], arg);
 }
 
-void TNSCollection::pack() {
+void TNSCollection::pack()
+{
     int j = 0;
     for (int i = 0; i < count; i++)
         if (items[i])
@@ -142,7 +157,8 @@ void TNSCollection::pack() {
     count = j;
 }
 
-void TNSCollection::setLimit(int aLimit) {
+void TNSCollection::setLimit(int aLimit)
+{
     aLimit = std::min(std::max(aLimit, count), maxCollectionSize);
     if (aLimit == limit)
         return;
@@ -158,7 +174,8 @@ void TNSCollection::setLimit(int aLimit) {
 // delete them; collections that own their items override this.
 void TNSCollection::freeItem(void *) {}
 
-Boolean TNSSortedCollection::search(void *key, int &index) {
+Boolean TNSSortedCollection::search(void *key, int &index)
+{
     int l = 0, h = count - 1;
     Boolean res = False;
     while (l <= h) {
@@ -179,7 +196,8 @@ Boolean TNSSortedCollection::search(void *key, int &index) {
     return res;
 }
 
-int TNSSortedCollection::indexOf(void *item) {
+int TNSSortedCollection::indexOf(void *item)
+{
     int i;
     if (!search(keyOf(item), i))
         return ccNotFound;
@@ -189,7 +207,8 @@ int TNSSortedCollection::indexOf(void *item) {
     return i < count ? i : ccNotFound;
 }
 
-int TNSSortedCollection::insert(void *item) {
+int TNSSortedCollection::insert(void *item)
+{
     int i;
     if (!search(keyOf(item), i) || duplicates) {
         atInsert(i, item);
@@ -198,7 +217,8 @@ int TNSSortedCollection::insert(void *item) {
     return ccNotFound;
 }
 
-int TStringCollection::compare(void *key1, void *key2) {
+int TStringCollection::compare(void *key1, void *key2)
+{
     return strcmp(static_cast<const char *>(key1), static_cast<const char *>(key2));
 }
 

@@ -18,7 +18,8 @@ int TScreen::cursorY = 0;
 ushort TScreen::startupMode = TScreen::smCO80;
 Boolean TScreen::terminalStarted = False;
 
-void TScreen::init() {
+void TScreen::init()
+{
     if (!tvb::installed() && !terminalStarted) {
         terminalStarted = Boolean(tvb::startTerminal());
         if (!terminalStarted) {
@@ -38,7 +39,8 @@ void TScreen::init() {
     resize();
 }
 
-void TScreen::done() {
+void TScreen::done()
+{
     delete[] screenBuffer;
     screenBuffer = 0;
     screenWidth = screenHeight = 0;
@@ -48,7 +50,8 @@ void TScreen::done() {
     }
 }
 
-void TScreen::resize() {
+void TScreen::resize()
+{
     int w = tvb::display().cols(), h = tvb::display().rows();
     if (w < 1)
         w = 1;
@@ -63,13 +66,15 @@ void TScreen::resize() {
     clearScreen();
 }
 
-void TScreen::clearScreen() {
+void TScreen::clearScreen()
+{
     size_t n = size_t(screenWidth) * screenHeight;
     for (size_t i = 0; i < n; i++)
         screenBuffer[i] = 0x0720;
 }
 
-void TScreen::flushScreen() {
+void TScreen::flushScreen()
+{
     if (!screenBuffer)
         return;
     static std::vector<tvb::Cell> cells;
@@ -85,7 +90,8 @@ void TScreen::flushScreen() {
     tvb::display().flush(cells.data(), screenWidth, screenHeight, cursorX, cursorY, shape);
 }
 
-void TScreen::setCursor(int x, int y) {
+void TScreen::setCursor(int x, int y)
+{
     cursorX = x;
     cursorY = y;
 }

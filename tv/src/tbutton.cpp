@@ -11,7 +11,8 @@ static const char specialChars[] = "\xAF\xAE\x1A\x1B  ";
 
 TButton::TButton(const TRect &bounds, const char *aTitle, ushort aCommand, ushort aFlags)
     : TView(bounds), title(newStr(aTitle)), command(aCommand), flags(uchar(aFlags)),
-      amDefault(Boolean((aFlags & bfDefault) != 0)) {
+      amDefault(Boolean((aFlags & bfDefault) != 0))
+{
     options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
     eventMask |= evBroadcast;
     if (!commandEnabled(aCommand))
@@ -24,7 +25,8 @@ TButton::~TButton() { delete[] title; }
 
 void TButton::draw() { drawState(False); }
 
-void TButton::drawTitle(TDrawBuffer &b, int s, int i, ushort cButton, Boolean down) {
+void TButton::drawTitle(TDrawBuffer &b, int s, int i, ushort cButton, Boolean down)
+{
     int l;
     if (flags & bfLeftJust)
         l = 1;
@@ -41,7 +43,8 @@ void TButton::drawTitle(TDrawBuffer &b, int s, int i, ushort cButton, Boolean do
     }
 }
 
-void TButton::drawState(Boolean down) {
+void TButton::drawState(Boolean down)
+{
     ushort cButton;
     if (state & sfDisabled)
         cButton = getColor(0x0404);
@@ -90,12 +93,14 @@ void TButton::drawState(Boolean down) {
     writeLine(0, short(size.y - 1), short(size.x), 1, b);
 }
 
-TPalette &TButton::getPalette() const {
+TPalette &TButton::getPalette() const
+{
     static TPalette palette(cpButton, sizeof(cpButton) - 1);
     return palette;
 }
 
-void TButton::handleEvent(TEvent &event) {
+void TButton::handleEvent(TEvent &event)
+{
     TRect clickRect = getExtent();
     clickRect.a.x++;
     clickRect.b.x--;
@@ -156,7 +161,8 @@ void TButton::handleEvent(TEvent &event) {
     }
 }
 
-void TButton::makeDefault(Boolean enable) {
+void TButton::makeDefault(Boolean enable)
+{
     if (!(flags & bfDefault)) {
         message(owner, evBroadcast, enable ? cmGrabDefault : cmReleaseDefault, this);
         amDefault = enable;
@@ -164,7 +170,8 @@ void TButton::makeDefault(Boolean enable) {
     }
 }
 
-void TButton::setState(ushort aState, Boolean enable) {
+void TButton::setState(ushort aState, Boolean enable)
+{
     TView::setState(aState, enable);
     if (aState & (sfSelected | sfActive))
         drawView();
@@ -172,7 +179,8 @@ void TButton::setState(ushort aState, Boolean enable) {
         makeDefault(enable);
 }
 
-void TButton::press() {
+void TButton::press()
+{
     message(owner, evBroadcast, cmRecordHistory, 0);
     if (flags & bfBroadcast)
         message(owner, evBroadcast, command, this);
@@ -189,13 +197,15 @@ const char *const TButton::name = "TButton";
 
 TStreamable *TButton::build() { return new TButton(streamableInit); }
 
-void TButton::write(opstream &os) {
+void TButton::write(opstream &os)
+{
     TView::write(os);
     os.writeString(title);
     os << command << flags << amDefault;
 }
 
-void *TButton::read(ipstream &is) {
+void *TButton::read(ipstream &is)
+{
     TView::read(is);
     title = is.readString();
     is >> command >> flags >> amDefault;

@@ -6,7 +6,8 @@
 // Monochrome markers around the focused item.
 static const char specialChars[] = "\xAF\xAE\x1A\x1B  ";
 
-TCluster::TCluster(const TRect &bounds, TSItem *aStrings) : TView(bounds), value(0), sel(0) {
+TCluster::TCluster(const TRect &bounds, TSItem *aStrings) : TView(bounds), value(0), sel(0)
+{
     options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
     int n = 0;
     for (TSItem *p = aStrings; p; p = p->next)
@@ -30,12 +31,14 @@ ushort TCluster::dataSize() { return sizeof(ushort); }
 
 void TCluster::getData(void *rec) { memcpy(rec, &value, sizeof(ushort)); }
 
-void TCluster::setData(void *rec) {
+void TCluster::setData(void *rec)
+{
     memcpy(&value, rec, sizeof(ushort));
     drawView();
 }
 
-int TCluster::column(int item) {
+int TCluster::column(int item)
+{
     if (item < size.y || size.y <= 0)
         return 0;
     int width = 0, col = -6, l = 0;
@@ -54,7 +57,8 @@ int TCluster::column(int item) {
 
 int TCluster::row(int item) { return size.y > 0 ? item % size.y : 0; }
 
-int TCluster::findSel(TPoint p) {
+int TCluster::findSel(TPoint p)
+{
     if (!getExtent().contains(p))
         return -1;
     int i = 0;
@@ -64,7 +68,8 @@ int TCluster::findSel(TPoint p) {
     return s < strings->getCount() ? s : -1;
 }
 
-void TCluster::drawBox(const char *icon, char marker) {
+void TCluster::drawBox(const char *icon, char marker)
+{
     ushort cNorm = getColor(0x0301);
     ushort cSel = getColor(0x0402);
     int count = strings->getCount();
@@ -96,25 +101,29 @@ void TCluster::drawBox(const char *icon, char marker) {
     setCursor(column(sel) + 2, row(sel));
 }
 
-ushort TCluster::getHelpCtx() {
+ushort TCluster::getHelpCtx()
+{
     if (helpCtx == hcNoContext)
         return hcNoContext;
     return ushort(helpCtx + sel);
 }
 
-TPalette &TCluster::getPalette() const {
+TPalette &TCluster::getPalette() const
+{
     static TPalette palette(cpCluster, sizeof(cpCluster) - 1);
     return palette;
 }
 
 // Makes newSel the focused item, as the arrows and hot keys do.
-void TCluster::moveSel(int newSel) {
+void TCluster::moveSel(int newSel)
+{
     sel = newSel;
     movedTo(sel);
     drawView();
 }
 
-void TCluster::handleEvent(TEvent &event) {
+void TCluster::handleEvent(TEvent &event)
+{
     TView::handleEvent(event);
     int count = strings->getCount();
     if (event.what == evMouseDown) {
@@ -184,8 +193,8 @@ void TCluster::handleEvent(TEvent &event) {
             for (int i = 0; i < count; i++) {
                 char c = hotKey(static_cast<char *>(strings->at(i)));
                 if ((c && getAltCode(c) == event.keyDown.keyCode) ||
-                    (((owner && owner->phase == phPostProcess) || (state & sfFocused)) &&
-                     c != 0 && toupper(event.keyDown.charScan.charCode) == uchar(c))) {
+                    (((owner && owner->phase == phPostProcess) || (state & sfFocused)) && c != 0 &&
+                     toupper(event.keyDown.charScan.charCode) == uchar(c))) {
                     select();
                     sel = i;
                     movedTo(sel);
@@ -210,7 +219,8 @@ void TCluster::press(int) {}
 
 void TCluster::movedTo(int) {}
 
-void TCluster::setState(ushort aState, Boolean enable) {
+void TCluster::setState(ushort aState, Boolean enable)
+{
     TView::setState(aState, enable);
     if (aState == sfSelected)
         drawView();
@@ -221,7 +231,8 @@ const char *const TCluster::name = "TCluster";
 TStreamable *TCluster::build() { return new TCluster(streamableInit); }
 
 // The items are written as a count and their texts.
-void TCluster::write(opstream &os) {
+void TCluster::write(opstream &os)
+{
     TView::write(os);
     os << value << sel;
     short n = short(strings->getCount());
@@ -230,7 +241,8 @@ void TCluster::write(opstream &os) {
         os.writeString(static_cast<char *>(strings->at(i)));
 }
 
-void *TCluster::read(ipstream &is) {
+void *TCluster::read(ipstream &is)
+{
     TView::read(is);
     is >> value >> sel;
     short n = 0;
@@ -259,7 +271,8 @@ void TRadioButtons::press(int item) { value = ushort(item); }
 
 void TRadioButtons::movedTo(int item) { value = ushort(item); }
 
-void TRadioButtons::setData(void *rec) {
+void TRadioButtons::setData(void *rec)
+{
     TCluster::setData(rec);
     // A value that names no item marks none, but the cursor stays on an
     // item, so that its help context and the arrow keys stay meaningful.
@@ -273,8 +286,7 @@ const char *const TRadioButtons::name = "TRadioButtons";
 
 TStreamable *TRadioButtons::build() { return new TRadioButtons(streamableInit); }
 
-TStreamableClass RRadioButtons(TRadioButtons::name, TRadioButtons::build,
-                               __DELTA(TRadioButtons));
+TStreamableClass RRadioButtons(TRadioButtons::name, TRadioButtons::build, __DELTA(TRadioButtons));
 
 // ---- TCheckBoxes -----------------------------------------------------------
 
@@ -282,11 +294,13 @@ const char *TCheckBoxes::button = " [ ] ";
 
 void TCheckBoxes::draw() { drawBox(button, 'X'); }
 
-Boolean TCheckBoxes::mark(int item) {
+Boolean TCheckBoxes::mark(int item)
+{
     return Boolean(item >= 0 && item < 16 && (value & (1 << item)) != 0);
 }
 
-void TCheckBoxes::press(int item) {
+void TCheckBoxes::press(int item)
+{
     if (item >= 0 && item < 16)
         value ^= ushort(1 << item);
 }

@@ -1,19 +1,22 @@
 #include <tvision/dialogs.h>
 
 TDialog::TDialog(const TRect &bounds, const char *aTitle)
-    : TWindowInit(&TDialog::initFrame), TWindow(bounds, aTitle, wnNoNumber) {
+    : TWindowInit(&TDialog::initFrame), TWindow(bounds, aTitle, wnNoNumber)
+{
     growMode = 0;
     flags = wfMove | wfClose;
 }
 
 TDialog::TDialog(StreamableInit) : TWindowInit(0), TWindow(streamableInit) {}
 
-TPalette &TDialog::getPalette() const {
+TPalette &TDialog::getPalette() const
+{
     static TPalette palette(cpDialog, sizeof(cpDialog) - 1);
     return palette;
 }
 
-void TDialog::handleEvent(TEvent &event) {
+void TDialog::handleEvent(TEvent &event)
+{
     TWindow::handleEvent(event);
     switch (event.what) {
     case evKeyDown:
@@ -44,7 +47,8 @@ void TDialog::handleEvent(TEvent &event) {
     }
 }
 
-Boolean TDialog::valid(ushort command) {
+Boolean TDialog::valid(ushort command)
+{
     if (command == cmCancel)
         return True;
     return TGroup::valid(command);

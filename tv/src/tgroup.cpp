@@ -3,7 +3,8 @@
 #include <utility>
 
 TGroup::TGroup(const TRect &bounds)
-    : TView(bounds), last(0), current(0), phase(phFocused), buffer(0), lockFlag(0), endState(0) {
+    : TView(bounds), last(0), current(0), phase(phFocused), buffer(0), lockFlag(0), endState(0)
+{
     options |= ofSelectable | ofBuffered;
     clip = getExtent();
     eventMask = 0xFFFF;
@@ -11,13 +12,15 @@ TGroup::TGroup(const TRect &bounds)
 
 TGroup::TGroup(StreamableInit) : TView(streamableInit) {}
 
-TGroup::~TGroup() {
+TGroup::~TGroup()
+{
     // Views deleted without destroy() still release their subviews.
     while (last)
         destroy(last);
 }
 
-void TGroup::shutDown() {
+void TGroup::shutDown()
+{
     TView *p = last;
     if (p) {
         do {
@@ -37,7 +40,8 @@ TView *TGroup::first() { return last ? last->next : 0; }
 
 void TGroup::insert(TView *p) { insertBefore(p, first()); }
 
-void TGroup::insertBefore(TView *p, TView *target) {
+void TGroup::insertBefore(TView *p, TView *target)
+{
     if (!p || p->owner || (target && target->owner != this))
         return;
     if (p->options & ofCenterX)
@@ -53,7 +57,8 @@ void TGroup::insertBefore(TView *p, TView *target) {
         p->setState(sfActive, True);
 }
 
-void TGroup::insertView(TView *p, TView *target) {
+void TGroup::insertView(TView *p, TView *target)
+{
     p->owner = this;
     if (target) {
         target = target->prev();
@@ -70,7 +75,8 @@ void TGroup::insertView(TView *p, TView *target) {
     }
 }
 
-void TGroup::remove(TView *p) {
+void TGroup::remove(TView *p)
+{
     if (!p || p->owner != this)
         return;
     ushort saveState = p->state;
@@ -82,7 +88,8 @@ void TGroup::remove(TView *p) {
         p->show();
 }
 
-void TGroup::removeView(TView *p) {
+void TGroup::removeView(TView *p)
+{
     if (!last)
         return;
     TView *s = last;
@@ -98,14 +105,16 @@ void TGroup::removeView(TView *p) {
         current = 0;
 }
 
-TView *TGroup::at(short index) {
+TView *TGroup::at(short index)
+{
     TView *temp = last;
     while (temp && index-- > 0)
         temp = temp->next;
     return temp;
 }
 
-short TGroup::indexOf(TView *p) {
+short TGroup::indexOf(TView *p)
+{
     if (!last)
         return 0;
     short index = 0;
@@ -117,7 +126,8 @@ short TGroup::indexOf(TView *p) {
     return temp == p ? index : 0;
 }
 
-TView *TGroup::firstMatch(ushort aState, ushort aOptions) {
+TView *TGroup::firstMatch(ushort aState, ushort aOptions)
+{
     if (!last)
         return 0;
     TView *temp = last;
@@ -130,12 +140,14 @@ TView *TGroup::firstMatch(ushort aState, ushort aOptions) {
     }
 }
 
-Boolean TGroup::matches(TView *p) {
+Boolean TGroup::matches(TView *p)
+{
     return Boolean(p && (p->state & (sfVisible | sfDisabled)) == sfVisible &&
                    (p->options & ofSelectable));
 }
 
-TView *TGroup::firstThat(Boolean (*func)(TView *, void *), void *args) {
+TView *TGroup::firstThat(Boolean (*func)(TView *, void *), void *args)
+{
     TView *temp = last;
     if (!temp)
         return 0;
@@ -147,7 +159,8 @@ TView *TGroup::firstThat(Boolean (*func)(TView *, void *), void *args) {
     return 0;
 }
 
-void TGroup::forEach(void (*func)(TView *, void *), void *args) {
+void TGroup::forEach(void (*func)(TView *, void *), void *args)
+{
     TView *term = last;
     TView *temp = last;
     if (!temp)
@@ -162,17 +175,20 @@ void TGroup::forEach(void (*func)(TView *, void *), void *args) {
 
 // ---- Focus -----------------------------------------------------------------
 
-void TGroup::focusView(TView *p, Boolean enable) {
+void TGroup::focusView(TView *p, Boolean enable)
+{
     if ((state & sfFocused) && p)
         p->setState(sfFocused, enable);
 }
 
-void TGroup::selectView(TView *p, Boolean enable) {
+void TGroup::selectView(TView *p, Boolean enable)
+{
     if (p)
         p->setState(sfSelected, enable);
 }
 
-void TGroup::setCurrent(TView *p, selectMode mode) {
+void TGroup::setCurrent(TView *p, selectMode mode)
+{
     if (current == p)
         return;
     lock();
@@ -188,7 +204,8 @@ void TGroup::setCurrent(TView *p, selectMode mode) {
 
 void TGroup::resetCurrent() { setCurrent(firstMatch(sfVisible, ofSelectable), normalSelect); }
 
-TView *TGroup::findNext(Boolean forwards) {
+TView *TGroup::findNext(Boolean forwards)
+{
     if (!current)
         return 0;
     TView *p = current;
@@ -198,7 +215,8 @@ TView *TGroup::findNext(Boolean forwards) {
     return p != current ? p : 0;
 }
 
-void TGroup::selectNext(Boolean forwards) {
+void TGroup::selectNext(Boolean forwards)
+{
     TView *p = findNext(forwards);
     if (p)
         p->select();
@@ -206,7 +224,8 @@ void TGroup::selectNext(Boolean forwards) {
 
 // ---- Modal runs --------------------------------------------------------------
 
-ushort TGroup::execView(TView *p) {
+ushort TGroup::execView(TView *p)
+{
     if (!p)
         return cmCancel;
     ushort saveOptions = p->options;
@@ -232,7 +251,8 @@ ushort TGroup::execView(TView *p) {
     return retval;
 }
 
-ushort TGroup::execute() {
+ushort TGroup::execute()
+{
     do {
         endState = 0;
         do {
@@ -251,14 +271,16 @@ ushort TGroup::execute() {
     return endState;
 }
 
-void TGroup::endModal(ushort command) {
+void TGroup::endModal(ushort command)
+{
     if (state & sfModal)
         endState = command;
     else
         TView::endModal(command);
 }
 
-void TGroup::eventError(TEvent &event) {
+void TGroup::eventError(TEvent &event)
+{
     if (owner)
         owner->eventError(event);
 }
@@ -272,7 +294,8 @@ struct HandleArgs {
     TEvent *event;
 };
 
-void doHandleEvent(TView *p, void *a) {
+void doHandleEvent(TView *p, void *a)
+{
     HandleArgs *args = static_cast<HandleArgs *>(a);
     TEvent &event = *args->event;
     if (!p || ((p->state & sfDisabled) && (event.what & (positionalEvents | focusedEvents))))
@@ -286,20 +309,18 @@ void doHandleEvent(TView *p, void *a) {
         if (!(p->options & ofPostProcess))
             return;
         break;
-    default:
-        break;
+    default: break;
     }
     if (event.what & p->eventMask)
         p->handleEvent(event);
 }
 
-Boolean hasMouse(TView *p, void *e) {
-    return p->containsMouse(*static_cast<TEvent *>(e));
-}
+Boolean hasMouse(TView *p, void *e) { return p->containsMouse(*static_cast<TEvent *>(e)); }
 
 }  // namespace
 
-void TGroup::handleEvent(TEvent &event) {
+void TGroup::handleEvent(TEvent &event)
+{
     TView::handleEvent(event);
     HandleArgs args = {this, &event};
     if (event.what & focusedEvents) {
@@ -321,7 +342,8 @@ void TGroup::handleEvent(TEvent &event) {
 
 // ---- Data, validity, help --------------------------------------------------
 
-ushort TGroup::dataSize() {
+ushort TGroup::dataSize()
+{
     ushort n = 0;
     if (last) {
         TView *v = last;
@@ -336,7 +358,8 @@ ushort TGroup::dataSize() {
 namespace {
 
 // Hands each subview, in insertion order, its part of the record.
-template <class F> void overRecord(TView *last, void *rec, F use) {
+template <class F> void overRecord(TView *last, void *rec, F use)
+{
     if (!last)
         return;
     size_t i = 0;
@@ -350,17 +373,20 @@ template <class F> void overRecord(TView *last, void *rec, F use) {
 
 }  // namespace
 
-void TGroup::getData(void *rec) {
+void TGroup::getData(void *rec)
+{
     overRecord(last, rec, [](TView *v, char *part) { v->getData(part); });
 }
 
-void TGroup::setData(void *rec) {
+void TGroup::setData(void *rec)
+{
     overRecord(last, rec, [](TView *v, char *part) { v->setData(part); });
 }
 
 Boolean TGroup::invalid(TView *p, ushort command) { return Boolean(!p->valid(command)); }
 
-Boolean TGroup::valid(ushort command) {
+Boolean TGroup::valid(ushort command)
+{
     TView *temp = last;
     if (!temp)
         return True;
@@ -372,7 +398,8 @@ Boolean TGroup::valid(ushort command) {
     return True;
 }
 
-ushort TGroup::getHelpCtx() {
+ushort TGroup::getHelpCtx()
+{
     ushort h = current ? current->getHelpCtx() : hcNoContext;
     if (h == hcNoContext)
         h = TView::getHelpCtx();
@@ -381,7 +408,8 @@ ushort TGroup::getHelpCtx() {
 
 // ---- Drawing and state -------------------------------------------------------
 
-void TGroup::drawSubViews(TView *p, TView *bottom) {
+void TGroup::drawSubViews(TView *p, TView *bottom)
+{
     while (p && p != bottom) {
         p->drawView();
         p = p->nextView();
@@ -394,12 +422,14 @@ void TGroup::redraw() { drawSubViews(first(), 0); }
 
 void TGroup::lock() { lockFlag++; }
 
-void TGroup::unlock() {
+void TGroup::unlock()
+{
     if (lockFlag && --lockFlag == 0)
         drawView();
 }
 
-void TGroup::resetCursor() {
+void TGroup::resetCursor()
+{
     if (current)
         current->resetCursor();
     else
@@ -408,19 +438,22 @@ void TGroup::resetCursor() {
 
 namespace {
 
-void doSetState(TView *p, void *a) {
+void doSetState(TView *p, void *a)
+{
     const std::pair<ushort, Boolean> *s = static_cast<const std::pair<ushort, Boolean> *>(a);
     p->setState(s->first, s->second);
 }
 
-void doExpose(TView *p, void *enable) {
+void doExpose(TView *p, void *enable)
+{
     if (p->state & sfVisible)
         p->setState(sfExposed, *static_cast<Boolean *>(enable));
 }
 
 void doAwaken(TView *p, void *) { p->awaken(); }
 
-void doCalcChange(TView *p, void *d) {
+void doCalcChange(TView *p, void *d)
+{
     TRect r;
     p->calcBounds(r, *static_cast<TPoint *>(d));
     p->changeBounds(r);
@@ -428,7 +461,8 @@ void doCalcChange(TView *p, void *d) {
 
 }  // namespace
 
-void TGroup::setState(ushort aState, Boolean enable) {
+void TGroup::setState(ushort aState, Boolean enable)
+{
     TView::setState(aState, enable);
     if (aState & (sfActive | sfDragging)) {
         std::pair<ushort, Boolean> s(aState, enable);
@@ -446,7 +480,8 @@ void TGroup::setState(ushort aState, Boolean enable) {
 
 void TGroup::awaken() { forEach(doAwaken, 0); }
 
-void TGroup::changeBounds(const TRect &bounds) {
+void TGroup::changeBounds(const TRect &bounds)
+{
     TPoint d = (bounds.b - bounds.a) - size;
     if (d.x == 0 && d.y == 0) {
         setBounds(bounds);
@@ -472,7 +507,8 @@ void doPut(TView *p, void *os) { *static_cast<opstream *>(os) << p; }
 
 }  // namespace
 
-void TGroup::write(opstream &os) {
+void TGroup::write(opstream &os)
+{
     TView::write(os);
     int count = indexOf(last);
     os << count;
@@ -481,7 +517,8 @@ void TGroup::write(opstream &os) {
     os << index;
 }
 
-void *TGroup::read(ipstream &is) {
+void *TGroup::read(ipstream &is)
+{
     TView::read(is);
     clip = getExtent();
     last = 0;

@@ -11,7 +11,8 @@ static const uchar ctrlY = 0x19;
 
 TInputLine::TInputLine(const TRect &bounds, int aMaxLen)
     : TView(bounds), data(new char[std::max(aMaxLen, 1)]()), maxLen(std::max(aMaxLen, 1) - 1),
-      curPos(0), firstPos(0), selStart(0), selEnd(0) {
+      curPos(0), firstPos(0), selStart(0), selEnd(0)
+{
     state |= sfCursorVis;
     options |= ofSelectable | ofFirstClick;
 }
@@ -24,13 +25,15 @@ ushort TInputLine::dataSize() { return ushort(maxLen + 1); }
 
 void TInputLine::getData(void *rec) { memcpy(rec, data, dataSize()); }
 
-void TInputLine::setData(void *rec) {
+void TInputLine::setData(void *rec)
+{
     memcpy(data, rec, dataSize() - 1);
     data[dataSize() - 1] = 0;
     selectAll(True);
 }
 
-Boolean TInputLine::canScroll(int delta) {
+Boolean TInputLine::canScroll(int delta)
+{
     if (delta < 0)
         return Boolean(firstPos > 0);
     if (delta > 0)
@@ -38,7 +41,8 @@ Boolean TInputLine::canScroll(int delta) {
     return False;
 }
 
-void TInputLine::draw() {
+void TInputLine::draw()
+{
     uchar color = uchar((state & sfFocused) ? getColor(2) : getColor(1));
     TDrawBuffer b;
     b.moveChar(0, ' ', color, ushort(size.x));
@@ -61,12 +65,14 @@ void TInputLine::draw() {
     setCursor(curPos - firstPos + 1, 0);
 }
 
-TPalette &TInputLine::getPalette() const {
+TPalette &TInputLine::getPalette() const
+{
     static TPalette palette(cpInputLine, sizeof(cpInputLine) - 1);
     return palette;
 }
 
-int TInputLine::mouseDelta(TEvent &event) {
+int TInputLine::mouseDelta(TEvent &event)
+{
     TPoint mouse = makeLocal(event.mouse.where);
     if (mouse.x <= 0)
         return -1;
@@ -75,7 +81,8 @@ int TInputLine::mouseDelta(TEvent &event) {
     return 0;
 }
 
-int TInputLine::mousePos(TEvent &event) {
+int TInputLine::mousePos(TEvent &event)
+{
     TPoint mouse = makeLocal(event.mouse.where);
     mouse.x = std::max(mouse.x, 1);
     int pos = mouse.x + firstPos - 1;
@@ -83,14 +90,16 @@ int TInputLine::mousePos(TEvent &event) {
     return std::min(pos, int(strlen(data)));
 }
 
-void TInputLine::deleteSelect() {
+void TInputLine::deleteSelect()
+{
     if (selStart < selEnd) {
         memmove(data + selStart, data + selEnd, strlen(data + selEnd) + 1);
         curPos = selStart;
     }
 }
 
-void TInputLine::keepCursorVisible() {
+void TInputLine::keepCursorVisible()
+{
     if (firstPos > curPos)
         firstPos = curPos;
     int i = curPos - size.x + 3;
@@ -98,7 +107,8 @@ void TInputLine::keepCursorVisible() {
         firstPos = i;
 }
 
-void TInputLine::handleEvent(TEvent &event) {
+void TInputLine::handleEvent(TEvent &event)
+{
     TView::handleEvent(event);
     if (!(state & sfSelected))
         return;
@@ -147,12 +157,8 @@ void TInputLine::handleEvent(TEvent &event) {
             if (curPos < len)
                 curPos++;
             break;
-        case kbHome:
-            curPos = 0;
-            break;
-        case kbEnd:
-            curPos = len;
-            break;
+        case kbHome: curPos = 0; break;
+        case kbEnd: curPos = len; break;
         case kbBack:
             if (curPos > 0) {
                 memmove(data + curPos - 1, data + curPos, len - curPos + 1);
@@ -168,9 +174,7 @@ void TInputLine::handleEvent(TEvent &event) {
             }
             deleteSelect();
             break;
-        case kbIns:
-            setState(sfCursorIns, Boolean(!(state & sfCursorIns)));
-            break;
+        case kbIns: setState(sfCursorIns, Boolean(!(state & sfCursorIns))); break;
         default: {
             uchar ch = event.keyDown.charScan.charCode;
             if (ch >= ' ') {
@@ -203,14 +207,16 @@ void TInputLine::handleEvent(TEvent &event) {
     }
 }
 
-void TInputLine::selectAll(Boolean enable) {
+void TInputLine::selectAll(Boolean enable)
+{
     selStart = 0;
     curPos = selEnd = enable ? int(strlen(data)) : 0;
     firstPos = std::max(0, curPos - size.x + 3);
     drawView();
 }
 
-void TInputLine::setState(ushort aState, Boolean enable) {
+void TInputLine::setState(ushort aState, Boolean enable)
+{
     TView::setState(aState, enable);
     if (aState == sfSelected || (aState == sfActive && (state & sfSelected)))
         selectAll(enable);
@@ -220,13 +226,15 @@ const char *const TInputLine::name = "TInputLine";
 
 TStreamable *TInputLine::build() { return new TInputLine(streamableInit); }
 
-void TInputLine::write(opstream &os) {
+void TInputLine::write(opstream &os)
+{
     TView::write(os);
     os << maxLen << curPos << firstPos << selStart << selEnd;
     os.writeString(data);
 }
 
-void *TInputLine::read(ipstream &is) {
+void *TInputLine::read(ipstream &is)
+{
     TView::read(is);
     is >> maxLen >> curPos >> firstPos >> selStart >> selEnd;
     maxLen = std::max(maxLen, 0);

@@ -10,17 +10,20 @@ StreamableInit streamableInit;
 
 // Built on first use, because registrations run during static
 // initialisation in no particular order.
-static std::map<std::string, const TStreamableClass *> &registry() {
+static std::map<std::string, const TStreamableClass *> &registry()
+{
     static std::map<std::string, const TStreamableClass *> classes;
     return classes;
 }
 
 TStreamableClass::TStreamableClass(const char *aName, BUILDER aBuild, int aDelta)
-    : name(aName), build(aBuild), delta(aDelta) {
+    : name(aName), build(aBuild), delta(aDelta)
+{
     registry().emplace(aName, this);
 }
 
-const TStreamableClass *TStreamableClass::lookup(const char *aName) {
+const TStreamableClass *TStreamableClass::lookup(const char *aName)
+{
     auto it = registry().find(aName);
     return it == registry().end() ? 0 : it->second;
 }
@@ -33,7 +36,8 @@ pstream::pstream() : bp(0), state(0) {}
 
 pstream::~pstream() {}
 
-void pstream::init(std::streambuf *sb) {
+void pstream::init(std::streambuf *sb)
+{
     bp = sb;
     state = sb ? 0 : std::ios::badbit;
 }
@@ -42,7 +46,8 @@ void pstream::error(StreamableError) { setstate(std::ios::failbit); }
 
 // Moves the position of sb for `which`; false when it cannot.
 static bool seekTo(std::streambuf *sb, std::streamoff off, std::ios::seekdir dir,
-                   std::ios::openmode which) {
+                   std::ios::openmode which)
+{
     return sb && sb->pubseekoff(off, dir, which) != std::streampos(-1);
 }
 
@@ -54,7 +59,8 @@ ipstream::ipstream() {}
 
 ipstream::~ipstream() {}
 
-std::streampos ipstream::tellg() {
+std::streampos ipstream::tellg()
+{
     if (!bp)
         return std::streampos(-1);
     return bp->pubseekoff(0, std::ios::cur, std::ios::in);
@@ -62,14 +68,16 @@ std::streampos ipstream::tellg() {
 
 ipstream &ipstream::seekg(std::streampos pos) { return seekg(std::streamoff(pos), std::ios::beg); }
 
-ipstream &ipstream::seekg(std::streamoff off, std::ios::seekdir dir) {
+ipstream &ipstream::seekg(std::streamoff off, std::ios::seekdir dir)
+{
     objs.clear();
     if (!seekTo(bp, off, dir, std::ios::in))
         setstate(std::ios::failbit);
     return *this;
 }
 
-uchar ipstream::readByte() {
+uchar ipstream::readByte()
+{
     if (!bp || fail())
         return 0;
     int c = bp->sbumpc();
@@ -80,7 +88,8 @@ uchar ipstream::readByte() {
     return uchar(c);
 }
 
-void ipstream::readBytes(void *data, size_t sz) {
+void ipstream::readBytes(void *data, size_t sz)
+{
     if (sz == 0)
         return;
     std::streamsize n = 0;
@@ -92,20 +101,22 @@ void ipstream::readBytes(void *data, size_t sz) {
     }
 }
 
-ushort ipstream::readWord() {
+ushort ipstream::readWord()
+{
     uchar b[2];
     readBytes(b, 2);
     return ushort(b[0] | (b[1] << 8));
 }
 
-uint32_t ipstream::readLong() {
+uint32_t ipstream::readLong()
+{
     uchar b[4];
     readBytes(b, 4);
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) |
-           (uint32_t(b[3]) << 24);
+    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
 }
 
-char *ipstream::readString() {
+char *ipstream::readString()
+{
     uchar len = readByte();
     if (fail() || len == 0xFF)
         return 0;
@@ -115,7 +126,8 @@ char *ipstream::readString() {
     return buf;
 }
 
-char *ipstream::readString(char *buf, unsigned maxLen) {
+char *ipstream::readString(char *buf, unsigned maxLen)
+{
     if (maxLen == 0)
         return 0;
     buf[0] = 0;
@@ -133,7 +145,8 @@ char *ipstream::readString(char *buf, unsigned maxLen) {
     return buf;
 }
 
-const TStreamableClass *ipstream::readPrefix() {
+const TStreamableClass *ipstream::readPrefix()
+{
     if (readByte() != '[') {
         error(peInvalidType);
         return 0;
@@ -147,21 +160,22 @@ const TStreamableClass *ipstream::readPrefix() {
     return pc;
 }
 
-void ipstream::readSuffix() {
+void ipstream::readSuffix()
+{
     if (readByte() != ']')
         error(peInvalidType);
 }
 
 void *ipstream::readData(const TStreamableClass *, TStreamable *mem) { return mem->read(*this); }
 
-TStreamable *ipstream::readObject() {
+TStreamable *ipstream::readObject()
+{
     lastFresh = false;
     uchar ch = readByte();
     if (fail())
         return 0;
     switch (ch) {
-    case ptNull:
-        return 0;
+    case ptNull: return 0;
     case ptIndexed: {
         ushort index = readWord();
         if (fail() || index >= objs.size()) {
@@ -187,16 +201,15 @@ TStreamable *ipstream::readObject() {
         lastFresh = objs.size() > slot && objs[slot] == mem;
         return mem;
     }
-    default:
-        error(peInvalidType);
-        return 0;
+    default: error(peInvalidType); return 0;
     }
 }
 
 // After a failed read, the objects it built that nobody took (a view read
 // as another's reference before the stream broke off) are deleted; keep is
 // the object handed to the caller.
-void ipstream::dropOrphans(size_t from, TStreamable *keep) {
+void ipstream::dropOrphans(size_t from, TStreamable *keep)
+{
     std::vector<TStreamable *> orphans;
     for (size_t i = from; i < objs.size(); i++) {
         TStreamable *o = objs[i];
@@ -209,7 +222,8 @@ void ipstream::dropOrphans(size_t from, TStreamable *keep) {
         delete o;
 }
 
-void ipstream::discard(TStreamable *obj) {
+void ipstream::discard(TStreamable *obj)
+{
     setstate(std::ios::failbit);
     if (lastFresh && obj) {
         for (auto &o : objs)
@@ -220,17 +234,54 @@ void ipstream::discard(TStreamable *obj) {
     lastFresh = false;
 }
 
-ipstream &operator>>(ipstream &ps, signed char &ch) { ch = static_cast<signed char>(ps.readByte()); return ps; }
-ipstream &operator>>(ipstream &ps, unsigned char &ch) { ch = ps.readByte(); return ps; }
-ipstream &operator>>(ipstream &ps, char &ch) { ch = static_cast<char>(ps.readByte()); return ps; }
-ipstream &operator>>(ipstream &ps, signed short &sh) { sh = static_cast<short>(ps.readWord()); return ps; }
-ipstream &operator>>(ipstream &ps, unsigned short &sh) { sh = ps.readWord(); return ps; }
-ipstream &operator>>(ipstream &ps, signed int &i) { i = static_cast<short>(ps.readWord()); return ps; }
-ipstream &operator>>(ipstream &ps, unsigned int &i) { i = ps.readWord(); return ps; }
-ipstream &operator>>(ipstream &ps, signed long &l) { l = static_cast<int32_t>(ps.readLong()); return ps; }
-ipstream &operator>>(ipstream &ps, unsigned long &l) { l = ps.readLong(); return ps; }
+ipstream &operator>>(ipstream &ps, signed char &ch)
+{
+    ch = static_cast<signed char>(ps.readByte());
+    return ps;
+}
+ipstream &operator>>(ipstream &ps, unsigned char &ch)
+{
+    ch = ps.readByte();
+    return ps;
+}
+ipstream &operator>>(ipstream &ps, char &ch)
+{
+    ch = static_cast<char>(ps.readByte());
+    return ps;
+}
+ipstream &operator>>(ipstream &ps, signed short &sh)
+{
+    sh = static_cast<short>(ps.readWord());
+    return ps;
+}
+ipstream &operator>>(ipstream &ps, unsigned short &sh)
+{
+    sh = ps.readWord();
+    return ps;
+}
+ipstream &operator>>(ipstream &ps, signed int &i)
+{
+    i = static_cast<short>(ps.readWord());
+    return ps;
+}
+ipstream &operator>>(ipstream &ps, unsigned int &i)
+{
+    i = ps.readWord();
+    return ps;
+}
+ipstream &operator>>(ipstream &ps, signed long &l)
+{
+    l = static_cast<int32_t>(ps.readLong());
+    return ps;
+}
+ipstream &operator>>(ipstream &ps, unsigned long &l)
+{
+    l = ps.readLong();
+    return ps;
+}
 
-ipstream &operator>>(ipstream &ps, TStreamable &t) {
+ipstream &operator>>(ipstream &ps, TStreamable &t)
+{
     const TStreamableClass *pc = ps.readPrefix();
     if (pc) {
         ps.readData(pc, &t);
@@ -247,7 +298,8 @@ opstream::opstream() {}
 
 opstream::~opstream() {}
 
-std::streampos opstream::tellp() {
+std::streampos opstream::tellp()
+{
     if (!bp)
         return std::streampos(-1);
     return bp->pubseekoff(0, std::ios::cur, std::ios::out);
@@ -255,43 +307,50 @@ std::streampos opstream::tellp() {
 
 opstream &opstream::seekp(std::streampos pos) { return seekp(std::streamoff(pos), std::ios::beg); }
 
-opstream &opstream::seekp(std::streamoff off, std::ios::seekdir dir) {
+opstream &opstream::seekp(std::streamoff off, std::ios::seekdir dir)
+{
     objs.clear();
     if (!seekTo(bp, off, dir, std::ios::out))
         setstate(std::ios::failbit);
     return *this;
 }
 
-opstream &opstream::flush() {
+opstream &opstream::flush()
+{
     if (bp && bp->pubsync() == -1)
         setstate(std::ios::badbit);
     return *this;
 }
 
-void opstream::writeByte(uchar ch) {
+void opstream::writeByte(uchar ch)
+{
     if (!bp || bp->sputc(char(ch)) == std::char_traits<char>::eof())
         setstate(std::ios::badbit);
 }
 
-void opstream::writeBytes(const void *data, size_t sz) {
+void opstream::writeBytes(const void *data, size_t sz)
+{
     if (sz == 0)
         return;
-    if (!bp || bp->sputn(static_cast<const char *>(data), std::streamsize(sz)) !=
-                   std::streamsize(sz))
+    if (!bp ||
+        bp->sputn(static_cast<const char *>(data), std::streamsize(sz)) != std::streamsize(sz))
         setstate(std::ios::badbit);
 }
 
-void opstream::writeWord(ushort us) {
+void opstream::writeWord(ushort us)
+{
     uchar b[2] = {uchar(us), uchar(us >> 8)};
     writeBytes(b, 2);
 }
 
-void opstream::writeLong(uint32_t ul) {
+void opstream::writeLong(uint32_t ul)
+{
     uchar b[4] = {uchar(ul), uchar(ul >> 8), uchar(ul >> 16), uchar(ul >> 24)};
     writeBytes(b, 4);
 }
 
-void opstream::writeString(const char *str) {
+void opstream::writeString(const char *str)
+{
     if (!str) {
         writeByte(0xFF);
         return;
@@ -305,14 +364,16 @@ void opstream::writeString(const char *str) {
     writeBytes(str, len);
 }
 
-void opstream::writePrefix(const TStreamable &t) {
+void opstream::writePrefix(const TStreamable &t)
+{
     writeByte('[');
     writeString(t.streamableName());
 }
 
 void opstream::writeSuffix(const TStreamable &) { writeByte(']'); }
 
-void opstream::writeData(TStreamable &t) {
+void opstream::writeData(TStreamable &t)
+{
     if (!TStreamableClass::lookup(t.streamableName())) {
         error(peNotRegistered);
         return;
@@ -323,7 +384,8 @@ void opstream::writeData(TStreamable &t) {
     writeSuffix(t);
 }
 
-void opstream::writeObject(const TStreamable *t) {
+void opstream::writeObject(const TStreamable *t)
+{
     if (!t) {
         writeByte(ptNull);
         return;
@@ -338,17 +400,54 @@ void opstream::writeObject(const TStreamable *t) {
     writeData(*const_cast<TStreamable *>(t));
 }
 
-opstream &operator<<(opstream &ps, signed char ch) { ps.writeByte(uchar(ch)); return ps; }
-opstream &operator<<(opstream &ps, unsigned char ch) { ps.writeByte(ch); return ps; }
-opstream &operator<<(opstream &ps, char ch) { ps.writeByte(uchar(ch)); return ps; }
-opstream &operator<<(opstream &ps, signed short sh) { ps.writeWord(ushort(sh)); return ps; }
-opstream &operator<<(opstream &ps, unsigned short sh) { ps.writeWord(sh); return ps; }
-opstream &operator<<(opstream &ps, signed int i) { ps.writeWord(ushort(i)); return ps; }
-opstream &operator<<(opstream &ps, unsigned int i) { ps.writeWord(ushort(i)); return ps; }
-opstream &operator<<(opstream &ps, signed long l) { ps.writeLong(uint32_t(l)); return ps; }
-opstream &operator<<(opstream &ps, unsigned long l) { ps.writeLong(uint32_t(l)); return ps; }
+opstream &operator<<(opstream &ps, signed char ch)
+{
+    ps.writeByte(uchar(ch));
+    return ps;
+}
+opstream &operator<<(opstream &ps, unsigned char ch)
+{
+    ps.writeByte(ch);
+    return ps;
+}
+opstream &operator<<(opstream &ps, char ch)
+{
+    ps.writeByte(uchar(ch));
+    return ps;
+}
+opstream &operator<<(opstream &ps, signed short sh)
+{
+    ps.writeWord(ushort(sh));
+    return ps;
+}
+opstream &operator<<(opstream &ps, unsigned short sh)
+{
+    ps.writeWord(sh);
+    return ps;
+}
+opstream &operator<<(opstream &ps, signed int i)
+{
+    ps.writeWord(ushort(i));
+    return ps;
+}
+opstream &operator<<(opstream &ps, unsigned int i)
+{
+    ps.writeWord(ushort(i));
+    return ps;
+}
+opstream &operator<<(opstream &ps, signed long l)
+{
+    ps.writeLong(uint32_t(l));
+    return ps;
+}
+opstream &operator<<(opstream &ps, unsigned long l)
+{
+    ps.writeLong(uint32_t(l));
+    return ps;
+}
 
-opstream &operator<<(opstream &ps, TStreamable &t) {
+opstream &operator<<(opstream &ps, TStreamable &t)
+{
     ps.writeData(t);
     return ps;
 }
@@ -363,21 +462,24 @@ iopstream::~iopstream() {}
 
 fpbase::fpbase() { init(&buf); }
 
-fpbase::fpbase(const char *name, std::ios::openmode omode) {
+fpbase::fpbase(const char *name, std::ios::openmode omode)
+{
     init(&buf);
     open(name, omode);
 }
 
 fpbase::~fpbase() { close(); }
 
-void fpbase::open(const char *name, std::ios::openmode omode) {
+void fpbase::open(const char *name, std::ios::openmode omode)
+{
     if (buf.is_open() || !name || !buf.open(name, omode | std::ios::binary))
         setstate(std::ios::failbit);
     else
         clear();
 }
 
-void fpbase::close() {
+void fpbase::close()
+{
     if (buf.is_open() && !buf.close())
         setstate(std::ios::failbit);
 }
@@ -385,22 +487,28 @@ void fpbase::close() {
 ifpstream::ifpstream() {}
 
 ifpstream::ifpstream(const char *name, std::ios::openmode omode)
-    : fpbase(name, omode | std::ios::in) {}
+    : fpbase(name, omode | std::ios::in)
+{
+}
 
 ifpstream::~ifpstream() {}
 
-void ifpstream::open(const char *name, std::ios::openmode omode) {
+void ifpstream::open(const char *name, std::ios::openmode omode)
+{
     fpbase::open(name, omode | std::ios::in);
 }
 
 ofpstream::ofpstream() {}
 
 ofpstream::ofpstream(const char *name, std::ios::openmode omode)
-    : fpbase(name, omode | std::ios::out) {}
+    : fpbase(name, omode | std::ios::out)
+{
+}
 
 ofpstream::~ofpstream() {}
 
-void ofpstream::open(const char *name, std::ios::openmode omode) {
+void ofpstream::open(const char *name, std::ios::openmode omode)
+{
     fpbase::open(name, omode | std::ios::out);
 }
 

@@ -6,7 +6,8 @@
 // ---- TStaticText -----------------------------------------------------------
 
 TStaticText::TStaticText(const TRect &bounds, const char *aText)
-    : TView(bounds), text(newStr(aText)) {
+    : TView(bounds), text(newStr(aText))
+{
     growMode |= gfFixed;
 }
 
@@ -14,7 +15,8 @@ TStaticText::TStaticText(StreamableInit) : TView(streamableInit), text(0) {}
 
 TStaticText::~TStaticText() { delete[] text; }
 
-void TStaticText::getText(char *s) {
+void TStaticText::getText(char *s)
+{
     if (!text)
         *s = 0;
     else {
@@ -23,12 +25,14 @@ void TStaticText::getText(char *s) {
     }
 }
 
-TPalette &TStaticText::getPalette() const {
+TPalette &TStaticText::getPalette() const
+{
     static TPalette palette(cpStaticText, sizeof(cpStaticText) - 1);
     return palette;
 }
 
-void TStaticText::draw() {
+void TStaticText::draw()
+{
     ushort color = getColor(1);
     char s[256];
     getText(s);
@@ -75,12 +79,14 @@ const char *const TStaticText::name = "TStaticText";
 
 TStreamable *TStaticText::build() { return new TStaticText(streamableInit); }
 
-void TStaticText::write(opstream &os) {
+void TStaticText::write(opstream &os)
+{
     TView::write(os);
     os.writeString(text);
 }
 
-void *TStaticText::read(ipstream &is) {
+void *TStaticText::read(ipstream &is)
+{
     TView::read(is);
     text = is.readString();
     return this;
@@ -94,19 +100,22 @@ TStreamableClass RStaticText(TStaticText::name, TStaticText::build, __DELTA(TSta
 static const char specialChars[] = "\xAF\xAE\x1A\x1B  ";
 
 TLabel::TLabel(const TRect &bounds, const char *aText, TView *aLink)
-    : TStaticText(bounds, aText), link(aLink), light(False) {
+    : TStaticText(bounds, aText), link(aLink), light(False)
+{
     options |= ofPreProcess | ofPostProcess;
     eventMask |= evBroadcast;
 }
 
 TLabel::TLabel(StreamableInit) : TStaticText(streamableInit), link(0), light(False) {}
 
-void TLabel::shutDown() {
+void TLabel::shutDown()
+{
     link = 0;
     TStaticText::shutDown();
 }
 
-void TLabel::draw() {
+void TLabel::draw()
+{
     ushort color;
     int scOff;
     if (light) {
@@ -125,18 +134,21 @@ void TLabel::draw() {
     writeLine(0, 0, short(size.x), 1, b);
 }
 
-TPalette &TLabel::getPalette() const {
+TPalette &TLabel::getPalette() const
+{
     static TPalette palette(cpLabel, sizeof(cpLabel) - 1);
     return palette;
 }
 
-void TLabel::focusLink(TEvent &event) {
+void TLabel::focusLink(TEvent &event)
+{
     if (link)
         link->select();
     clearEvent(event);
 }
 
-void TLabel::handleEvent(TEvent &event) {
+void TLabel::handleEvent(TEvent &event)
+{
     TStaticText::handleEvent(event);
     if (event.what == evMouseDown)
         focusLink(event);
@@ -157,12 +169,14 @@ const char *const TLabel::name = "TLabel";
 
 TStreamable *TLabel::build() { return new TLabel(streamableInit); }
 
-void TLabel::write(opstream &os) {
+void TLabel::write(opstream &os)
+{
     TStaticText::write(os);
     os << link;
 }
 
-void *TLabel::read(ipstream &is) {
+void *TLabel::read(ipstream &is)
+{
     TStaticText::read(is);
     is >> link;
     light = False;

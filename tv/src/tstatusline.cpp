@@ -4,11 +4,14 @@
 #include <cstring>
 
 TStatusItem::TStatusItem(const char *aText, ushort key, ushort cmd, TStatusItem *aNext)
-    : next(aNext), text(newStr(aText)), keyCode(key), command(cmd) {}
+    : next(aNext), text(newStr(aText)), keyCode(key), command(cmd)
+{
+}
 
 TStatusItem::~TStatusItem() { delete[] text; }
 
-TStatusDef &operator+(TStatusDef &s1, TStatusItem &s2) {
+TStatusDef &operator+(TStatusDef &s1, TStatusItem &s2)
+{
     TStatusDef *def = &s1;
     while (def->next)
         def = def->next;
@@ -23,7 +26,8 @@ TStatusDef &operator+(TStatusDef &s1, TStatusItem &s2) {
     return s1;
 }
 
-TStatusDef &operator+(TStatusDef &s1, TStatusDef &s2) {
+TStatusDef &operator+(TStatusDef &s1, TStatusDef &s2)
+{
     TStatusDef *cur = &s1;
     while (cur->next)
         cur = cur->next;
@@ -32,14 +36,16 @@ TStatusDef &operator+(TStatusDef &s1, TStatusDef &s2) {
 }
 
 TStatusLine::TStatusLine(const TRect &bounds, TStatusDef &aDefs)
-    : TView(bounds), items(0), defs(&aDefs) {
+    : TView(bounds), items(0), defs(&aDefs)
+{
     options |= ofPreProcess;
     eventMask |= evBroadcast;
     growMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
     findItems();
 }
 
-TStatusLine::~TStatusLine() {
+TStatusLine::~TStatusLine()
+{
     while (defs) {
         TStatusDef *t = defs;
         defs = defs->next;
@@ -48,7 +54,8 @@ TStatusLine::~TStatusLine() {
     }
 }
 
-void TStatusLine::disposeItems(TStatusItem *item) {
+void TStatusLine::disposeItems(TStatusItem *item)
+{
     while (item) {
         TStatusItem *t = item;
         item = item->next;
@@ -56,21 +63,24 @@ void TStatusLine::disposeItems(TStatusItem *item) {
     }
 }
 
-void TStatusLine::findItems() {
+void TStatusLine::findItems()
+{
     TStatusDef *p = defs;
     while (p && (helpCtx < p->min || helpCtx > p->max))
         p = p->next;
     items = p ? p->items : 0;
 }
 
-TPalette &TStatusLine::getPalette() const {
+TPalette &TStatusLine::getPalette() const
+{
     static TPalette palette(cpStatusLine, sizeof(cpStatusLine) - 1);
     return palette;
 }
 
 void TStatusLine::draw() { drawSelect(0); }
 
-void TStatusLine::drawSelect(TStatusItem *selected) {
+void TStatusLine::drawSelect(TStatusItem *selected)
+{
     ushort cNormal = getColor(0x0301), cSelect = getColor(0x0604);
     ushort cNormDisabled = getColor(0x0202), cSelDisabled = getColor(0x0505);
     TDrawBuffer b;
@@ -107,7 +117,8 @@ void TStatusLine::drawSelect(TStatusItem *selected) {
     writeLine(0, 0, short(size.x), 1, b);
 }
 
-TStatusItem *TStatusLine::itemMouseIsIn(TPoint mouse) {
+TStatusItem *TStatusLine::itemMouseIsIn(TPoint mouse)
+{
     if (mouse.y != 0)
         return 0;
     int i = 0;
@@ -121,7 +132,8 @@ TStatusItem *TStatusLine::itemMouseIsIn(TPoint mouse) {
     return 0;
 }
 
-void TStatusLine::handleEvent(TEvent &event) {
+void TStatusLine::handleEvent(TEvent &event)
+{
     TView::handleEvent(event);
     switch (event.what) {
     case evMouseDown: {
@@ -161,7 +173,8 @@ void TStatusLine::handleEvent(TEvent &event) {
 
 const char *TStatusLine::hint(ushort) { return ""; }
 
-void TStatusLine::update() {
+void TStatusLine::update()
+{
     TView *p = TopView();
     ushort h = p ? p->getHelpCtx() : hcNoContext;
     if (helpCtx != h) {

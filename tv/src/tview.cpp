@@ -19,71 +19,83 @@ TCommandSet::TCommandSet() { memset(cmds, 0, sizeof(cmds)); }
 
 TCommandSet::TCommandSet(const TCommandSet &tc) { memcpy(cmds, tc.cmds, sizeof(cmds)); }
 
-Boolean TCommandSet::has(int cmd) const {
+Boolean TCommandSet::has(int cmd) const
+{
     if (cmd < 0 || cmd > 255)
         return True;
     return Boolean((cmds[cmd >> 3] & (1 << (cmd & 7))) != 0);
 }
 
-void TCommandSet::disableCmd(int cmd) {
+void TCommandSet::disableCmd(int cmd)
+{
     if (cmd >= 0 && cmd <= 255)
         cmds[cmd >> 3] &= uchar(~(1 << (cmd & 7)));
 }
 
-void TCommandSet::enableCmd(int cmd) {
+void TCommandSet::enableCmd(int cmd)
+{
     if (cmd >= 0 && cmd <= 255)
         cmds[cmd >> 3] |= uchar(1 << (cmd & 7));
 }
 
-void TCommandSet::disableCmd(const TCommandSet &tc) {
+void TCommandSet::disableCmd(const TCommandSet &tc)
+{
     for (int i = 0; i < 32; i++)
         cmds[i] &= uchar(~tc.cmds[i]);
 }
 
-void TCommandSet::enableCmd(const TCommandSet &tc) {
+void TCommandSet::enableCmd(const TCommandSet &tc)
+{
     for (int i = 0; i < 32; i++)
         cmds[i] |= tc.cmds[i];
 }
 
-Boolean TCommandSet::isEmpty() const {
+Boolean TCommandSet::isEmpty() const
+{
     for (int i = 0; i < 32; i++)
         if (cmds[i])
             return False;
     return True;
 }
 
-TCommandSet &TCommandSet::operator&=(const TCommandSet &tc) {
+TCommandSet &TCommandSet::operator&=(const TCommandSet &tc)
+{
     for (int i = 0; i < 32; i++)
         cmds[i] &= tc.cmds[i];
     return *this;
 }
 
-TCommandSet &TCommandSet::operator|=(const TCommandSet &tc) {
+TCommandSet &TCommandSet::operator|=(const TCommandSet &tc)
+{
     for (int i = 0; i < 32; i++)
         cmds[i] |= tc.cmds[i];
     return *this;
 }
 
-TCommandSet operator&(const TCommandSet &a, const TCommandSet &b) {
+TCommandSet operator&(const TCommandSet &a, const TCommandSet &b)
+{
     TCommandSet r(a);
     r &= b;
     return r;
 }
 
-TCommandSet operator|(const TCommandSet &a, const TCommandSet &b) {
+TCommandSet operator|(const TCommandSet &a, const TCommandSet &b)
+{
     TCommandSet r(a);
     r |= b;
     return r;
 }
 
-int operator==(const TCommandSet &a, const TCommandSet &b) {
+int operator==(const TCommandSet &a, const TCommandSet &b)
+{
     return memcmp(a.cmds, b.cmds, sizeof(a.cmds)) == 0;
 }
 
 int operator!=(const TCommandSet &a, const TCommandSet &b) { return !(a == b); }
 
 // At start every command is enabled except those that need a window.
-static TCommandSet initialCommands() {
+static TCommandSet initialCommands()
+{
     TCommandSet s;
     for (int i = 0; i < 256; i++)
         s.enableCmd(i);
@@ -99,19 +111,22 @@ TCommandSet TView::curCommandSet = initialCommands();
 
 // ---- Palettes ------------------------------------------------------------
 
-TPalette::TPalette(const char *d, ushort len) : data(new uchar[len + 1]) {
+TPalette::TPalette(const char *d, ushort len) : data(new uchar[len + 1])
+{
     data[0] = uchar(len);
     if (len)
         memcpy(data + 1, d, len);
 }
 
-TPalette::TPalette(const TPalette &tp) : data(new uchar[tp.data[0] + 1]) {
+TPalette::TPalette(const TPalette &tp) : data(new uchar[tp.data[0] + 1])
+{
     memcpy(data, tp.data, tp.data[0] + 1);
 }
 
 TPalette::~TPalette() { delete[] data; }
 
-TPalette &TPalette::operator=(const TPalette &tp) {
+TPalette &TPalette::operator=(const TPalette &tp)
+{
     if (this != &tp) {
         uchar *d = new uchar[tp.data[0] + 1];
         memcpy(d, tp.data, tp.data[0] + 1);
@@ -125,7 +140,8 @@ TPalette &TPalette::operator=(const TPalette &tp) {
 
 TView::TView(const TRect &bounds)
     : next(0), options(0), eventMask(evMouseDown | evKeyDown | evCommand), state(sfVisible),
-      growMode(0), dragMode(dmLimitLoY), helpCtx(hcNoContext), owner(0) {
+      growMode(0), dragMode(dmLimitLoY), helpCtx(hcNoContext), owner(0)
+{
     cursor.x = cursor.y = 0;
     setBounds(bounds);
 }
@@ -134,13 +150,15 @@ TView::TView(StreamableInit) {}
 
 TView::~TView() {}
 
-void TView::shutDown() {
+void TView::shutDown()
+{
     hide();
     if (owner)
         owner->remove(this);
 }
 
-void TView::sizeLimits(TPoint &min, TPoint &max) {
+void TView::sizeLimits(TPoint &min, TPoint &max)
+{
     min.x = min.y = 0;
     if (owner)
         max = owner->size;
@@ -152,7 +170,8 @@ TRect TView::getBounds() const { return TRect(origin, origin + size); }
 
 TRect TView::getExtent() const { return TRect(0, 0, size.x, size.y); }
 
-TRect TView::getClipRect() const {
+TRect TView::getClipRect() const
+{
     TRect clip = getBounds();
     if (owner)
         clip.intersect(owner->clip);
@@ -160,27 +179,29 @@ TRect TView::getClipRect() const {
     return clip;
 }
 
-Boolean TView::mouseInView(TPoint mouse) {
-    return getExtent().contains(makeLocal(mouse));
-}
+Boolean TView::mouseInView(TPoint mouse) { return getExtent().contains(makeLocal(mouse)); }
 
-Boolean TView::containsMouse(TEvent &event) {
+Boolean TView::containsMouse(TEvent &event)
+{
     return Boolean((state & sfVisible) && mouseInView(event.mouse.where));
 }
 
-void TView::setBounds(const TRect &bounds) {
+void TView::setBounds(const TRect &bounds)
+{
     origin = bounds.a;
     size = bounds.b - bounds.a;
 }
 
-void TView::changeBounds(const TRect &bounds) {
+void TView::changeBounds(const TRect &bounds)
+{
     setBounds(bounds);
     drawView();
 }
 
 static int clampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
-void TView::locate(TRect &bounds) {
+void TView::locate(TRect &bounds)
+{
     TPoint min, max;
     sizeLimits(min, max);
     bounds.b.x = bounds.a.x + clampInt(bounds.b.x - bounds.a.x, min.x, max.x);
@@ -198,18 +219,21 @@ void TView::locate(TRect &bounds) {
     }
 }
 
-void TView::growTo(short x, short y) {
+void TView::growTo(short x, short y)
+{
     TRect r(origin.x, origin.y, origin.x + x, origin.y + y);
     locate(r);
 }
 
-void TView::moveTo(short x, short y) {
+void TView::moveTo(short x, short y)
+{
     TRect r(x, y, x + size.x, y + size.y);
     locate(r);
 }
 
 // One coordinate of a view's new bounds after its owner grew by d to s.
-static int growCoord(int i, int s, int d, uchar growMode) {
+static int growCoord(int i, int s, int d, uchar growMode)
+{
     if (growMode & gfGrowRel) {
         if (s - d != 0)
             return (i * s + ((s - d) >> 1)) / (s - d);
@@ -218,7 +242,8 @@ static int growCoord(int i, int s, int d, uchar growMode) {
     return i + d;
 }
 
-void TView::calcBounds(TRect &bounds, TPoint delta) {
+void TView::calcBounds(TRect &bounds, TPoint delta)
+{
     bounds = getBounds();
     int s = owner->size.x, d = delta.x;
     if (growMode & gfGrowLoX)
@@ -237,8 +262,8 @@ void TView::calcBounds(TRect &bounds, TPoint delta) {
     bounds.b.y = bounds.a.y + clampInt(bounds.b.y - bounds.a.y, minLim.y, maxLim.y);
 }
 
-void TView::moveGrow(TPoint p, TPoint s, TRect &limits, TPoint minSize, TPoint maxSize,
-                     uchar mode) {
+void TView::moveGrow(TPoint p, TPoint s, TRect &limits, TPoint minSize, TPoint maxSize, uchar mode)
+{
     s.x = std::min(std::max(s.x, minSize.x), maxSize.x);
     s.y = std::min(std::max(s.y, minSize.y), maxSize.y);
     p.x = std::min(std::max(p.x, limits.a.x - s.x + 1), limits.b.x - 1);
@@ -255,14 +280,16 @@ void TView::moveGrow(TPoint p, TPoint s, TRect &limits, TPoint minSize, TPoint m
     locate(r);
 }
 
-void TView::change(uchar mode, TPoint delta, TPoint &p, TPoint &s, ushort ctrlState) {
+void TView::change(uchar mode, TPoint delta, TPoint &p, TPoint &s, ushort ctrlState)
+{
     if ((mode & dmDragMove) && !(ctrlState & (kbLeftShift | kbRightShift)))
         p += delta;
     else if ((mode & dmDragGrow) && (ctrlState & (kbLeftShift | kbRightShift)))
         s += delta;
 }
 
-void TView::dragView(TEvent &event, uchar mode, TRect &limits, TPoint minSize, TPoint maxSize) {
+void TView::dragView(TEvent &event, uchar mode, TRect &limits, TPoint minSize, TPoint maxSize)
+{
     setState(sfDragging, True);
     if (event.what == evMouseDown) {
         if (mode & dmDragMove) {
@@ -290,12 +317,30 @@ void TView::dragView(TEvent &event, uchar mode, TRect &limits, TPoint minSize, T
             ushort ks = event.keyDown.controlKeyState;
             TPoint d = {0, 0};
             switch (event.keyDown.keyCode) {
-            case kbLeft: d.x = -1; change(mode, d, p, s, ks); break;
-            case kbRight: d.x = 1; change(mode, d, p, s, ks); break;
-            case kbUp: d.y = -1; change(mode, d, p, s, ks); break;
-            case kbDown: d.y = 1; change(mode, d, p, s, ks); break;
-            case kbCtrlLeft: d.x = -8; change(mode, d, p, s, ks); break;
-            case kbCtrlRight: d.x = 8; change(mode, d, p, s, ks); break;
+            case kbLeft:
+                d.x = -1;
+                change(mode, d, p, s, ks);
+                break;
+            case kbRight:
+                d.x = 1;
+                change(mode, d, p, s, ks);
+                break;
+            case kbUp:
+                d.y = -1;
+                change(mode, d, p, s, ks);
+                break;
+            case kbDown:
+                d.y = 1;
+                change(mode, d, p, s, ks);
+                break;
+            case kbCtrlLeft:
+                d.x = -8;
+                change(mode, d, p, s, ks);
+                break;
+            case kbCtrlRight:
+                d.x = 8;
+                change(mode, d, p, s, ks);
+                break;
             case kbHome: p.x = limits.a.x; break;
             case kbEnd: p.x = limits.b.x - s.x; break;
             case kbPgUp: p.y = limits.a.y; break;
@@ -316,13 +361,14 @@ namespace {
 // Puts cells x1..x2 of row y (coordinates of group g) on the screen, hidden
 // where a view in front of `below` covers them and darkened where such a
 // view casts its shadow. src[x - srcX] is the cell for column x.
-void emitRow(TGroup *g, TView *p, TView *below, int y, int x1, int x2, const ushort *src,
-             int srcX, bool shadow);
+void emitRow(TGroup *g, TView *p, TView *below, int y, int x1, int x2, const ushort *src, int srcX,
+             bool shadow);
 
 // Clips the row to view g (coordinates of g) and passes it on to g's owner,
 // or onto the screen when g has none.
 void emitUp(TView *g, const TRect &clip, int y, int x1, int x2, const ushort *src, int srcX,
-            bool shadow) {
+            bool shadow)
+{
     if (!(g->state & sfVisible))
         return;
     if (y < clip.a.y || y >= clip.b.y)
@@ -353,8 +399,9 @@ void emitUp(TView *g, const TRect &clip, int y, int x1, int x2, const ushort *sr
     emitRow(o, o->first(), g, y, x1, x2, src, srcX, shadow);
 }
 
-void emitRow(TGroup *g, TView *p, TView *below, int y, int x1, int x2, const ushort *src,
-             int srcX, bool shadow) {
+void emitRow(TGroup *g, TView *p, TView *below, int y, int x1, int x2, const ushort *src, int srcX,
+             bool shadow)
+{
     for (; p != below; p = p->next) {
         if (!(p->state & sfVisible))
             continue;
@@ -393,7 +440,8 @@ void emitRow(TGroup *g, TView *p, TView *below, int y, int x1, int x2, const ush
 
 }  // namespace
 
-void TView::writeCells(short x, short y, short w, short h, const ushort *b, int stride) {
+void TView::writeCells(short x, short y, short w, short h, const ushort *b, int stride)
+{
     for (int r = 0; r < h; r++) {
         int row = y + r;
         if (row < 0 || row >= size.y)
@@ -409,28 +457,33 @@ void TView::writeCells(short x, short y, short w, short h, const ushort *b, int 
             emitUp(this, getExtent(), row, x1, x2, src, x, false);
             continue;
         }
-        emitRow(owner, owner->first(), this, gy, x1 + origin.x, x2 + origin.x, src,
-                x + origin.x, false);
+        emitRow(owner, owner->first(), this, gy, x1 + origin.x, x2 + origin.x, src, x + origin.x,
+                false);
     }
 }
 
-void TView::writeBuf(short x, short y, short w, short h, const void *b) {
+void TView::writeBuf(short x, short y, short w, short h, const void *b)
+{
     writeCells(x, y, w, h, static_cast<const ushort *>(b), w);
 }
 
-void TView::writeBuf(short x, short y, short w, short h, const TDrawBuffer &b) {
+void TView::writeBuf(short x, short y, short w, short h, const TDrawBuffer &b)
+{
     writeCells(x, y, w, h, b.data, w);
 }
 
-void TView::writeLine(short x, short y, short w, short h, const TDrawBuffer &b) {
+void TView::writeLine(short x, short y, short w, short h, const TDrawBuffer &b)
+{
     writeCells(x, y, std::min<short>(w, maxViewWidth), h, b.data, 0);
 }
 
-void TView::writeLine(short x, short y, short w, short h, const void *b) {
+void TView::writeLine(short x, short y, short w, short h, const void *b)
+{
     writeCells(x, y, w, h, static_cast<const ushort *>(b), 0);
 }
 
-void TView::writeChar(short x, short y, char c, uchar color, short count) {
+void TView::writeChar(short x, short y, char c, uchar color, short count)
+{
     if (count <= 0)
         return;
     TDrawBuffer b;
@@ -438,7 +491,8 @@ void TView::writeChar(short x, short y, char c, uchar color, short count) {
     writeCells(x, y, std::min<short>(count, maxViewWidth), 1, b.data, 0);
 }
 
-void TView::writeStr(short x, short y, const char *str, uchar color) {
+void TView::writeStr(short x, short y, const char *str, uchar color)
+{
     if (!str)
         return;
     int n = std::min<int>(strlen(str), maxViewWidth);
@@ -450,13 +504,15 @@ void TView::writeStr(short x, short y, const char *str, uchar color) {
     writeCells(x, y, short(n), 1, b.data, 0);
 }
 
-void TView::draw() {
+void TView::draw()
+{
     TDrawBuffer b;
     b.moveChar(0, ' ', getColor(1), ushort(std::min<int>(size.x, maxViewWidth)));
     writeLine(0, 0, size.x, size.y, b);
 }
 
-Boolean TView::exposed() {
+Boolean TView::exposed()
+{
     if (!(state & sfExposed) || size.x <= 0 || size.y <= 0)
         return False;
     for (TGroup *g = owner; g; g = g->owner)
@@ -465,30 +521,35 @@ Boolean TView::exposed() {
     return True;
 }
 
-void TView::drawView() {
+void TView::drawView()
+{
     if (exposed()) {
         draw();
         drawCursor();
     }
 }
 
-void TView::drawCursor() {
+void TView::drawCursor()
+{
     if (state & sfFocused)
         resetCursor();
 }
 
-void TView::drawHide(TView *lastView) {
+void TView::drawHide(TView *lastView)
+{
     drawCursor();
     drawUnderView(Boolean(state & sfShadow), lastView);
 }
 
-void TView::drawShow(TView *lastView) {
+void TView::drawShow(TView *lastView)
+{
     drawView();
     if (state & sfShadow)
         drawUnderView(True, lastView);
 }
 
-void TView::drawUnderRect(TRect &r, TView *lastView) {
+void TView::drawUnderRect(TRect &r, TView *lastView)
+{
     if (!owner)
         return;
     owner->clip.intersect(r);
@@ -496,26 +557,30 @@ void TView::drawUnderRect(TRect &r, TView *lastView) {
     owner->clip = owner->getExtent();
 }
 
-void TView::drawUnderView(Boolean doShadow, TView *lastView) {
+void TView::drawUnderView(Boolean doShadow, TView *lastView)
+{
     TRect r = getBounds();
     if (doShadow)
         r.b += shadowSize;
     drawUnderRect(r, lastView);
 }
 
-void TView::hide() {
+void TView::hide()
+{
     if (state & sfVisible)
         setState(sfVisible, False);
 }
 
-void TView::show() {
+void TView::show()
+{
     if (!(state & sfVisible))
         setState(sfVisible, True);
 }
 
 // ---- Cursor ----------------------------------------------------------------
 
-void TView::resetCursor() {
+void TView::resetCursor()
+{
     const ushort need = sfVisible | sfCursorVis | sfFocused;
     if ((state & need) == need) {
         TView *p = this;
@@ -545,7 +610,8 @@ void TView::resetCursor() {
     TScreen::setCursorType(0);
 }
 
-void TView::setCursor(int x, int y) {
+void TView::setCursor(int x, int y)
+{
     cursor.x = x;
     cursor.y = y;
     drawCursor();
@@ -561,12 +627,14 @@ void TView::normalCursor() { setState(sfCursorIns, False); }
 
 // ---- Colours ---------------------------------------------------------------
 
-TPalette &TView::getPalette() const {
+TPalette &TView::getPalette() const
+{
     static TPalette palette(0, 0);
     return palette;
 }
 
-uchar TView::mapColor(uchar color) {
+uchar TView::mapColor(uchar color)
+{
     if (color == 0)
         return errorAttr;
     for (TView *cur = this; cur; cur = cur->owner) {
@@ -582,7 +650,8 @@ uchar TView::mapColor(uchar color) {
     return color;
 }
 
-ushort TView::getColor(ushort color) {
+ushort TView::getColor(ushort color)
+{
     ushort res = mapColor(uchar(color));
     if (color & 0xFF00)
         res |= ushort(mapColor(uchar(color >> 8)) << 8);
@@ -593,7 +662,8 @@ ushort TView::getColor(ushort color) {
 
 Boolean TView::getState(ushort aState) const { return Boolean((state & aState) == aState); }
 
-void TView::select() {
+void TView::select()
+{
     if (!(options & ofSelectable))
         return;
     if (options & ofTopSelect)
@@ -602,7 +672,8 @@ void TView::select() {
         owner->setCurrent(this, normalSelect);
 }
 
-void TView::setState(ushort aState, Boolean enable) {
+void TView::setState(ushort aState, Boolean enable)
+{
     if (enable)
         state |= aState;
     else
@@ -621,12 +692,8 @@ void TView::setState(ushort aState, Boolean enable) {
             owner->resetCurrent();
         break;
     case sfCursorVis:
-    case sfCursorIns:
-        drawCursor();
-        break;
-    case sfShadow:
-        drawUnderView(True, 0);
-        break;
+    case sfCursorIns: drawCursor(); break;
+    case sfShadow: drawUnderView(True, 0); break;
     case sfFocused:
         resetCursor();
         message(owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
@@ -638,19 +705,22 @@ TView *TView::nextView() { return (owner && this == owner->last) ? 0 : next; }
 
 TView *TView::prevView() { return (owner && this == owner->first()) ? 0 : prev(); }
 
-TView *TView::prev() {
+TView *TView::prev()
+{
     TView *res = this;
     while (res->next != this)
         res = res->next;
     return res;
 }
 
-void TView::makeFirst() {
+void TView::makeFirst()
+{
     if (owner)
         putInFrontOf(owner->first());
 }
 
-void TView::putInFrontOf(TView *target) {
+void TView::putInFrontOf(TView *target)
+{
     if (!owner || target == this || target == nextView() || (target && target->owner != owner))
         return;
     if (!(state & sfVisible)) {
@@ -678,7 +748,8 @@ void TView::putInFrontOf(TView *target) {
     }
 }
 
-TView *TView::TopView() {
+TView *TView::TopView()
+{
     if (TheTopView)
         return TheTopView;
     TView *p = this;
@@ -687,13 +758,15 @@ TView *TView::TopView() {
     return p;
 }
 
-TPoint TView::makeGlobal(TPoint source) {
+TPoint TView::makeGlobal(TPoint source)
+{
     for (TView *p = this; p; p = p->owner)
         source += p->origin;
     return source;
 }
 
-TPoint TView::makeLocal(TPoint source) {
+TPoint TView::makeLocal(TPoint source)
+{
     for (TView *p = this; p; p = p->owner)
         source -= p->origin;
     return source;
@@ -701,24 +774,28 @@ TPoint TView::makeLocal(TPoint source) {
 
 // ---- Events ----------------------------------------------------------------
 
-void TView::clearEvent(TEvent &event) {
+void TView::clearEvent(TEvent &event)
+{
     event.what = evNothing;
     event.message.infoPtr = this;
 }
 
-void TView::getEvent(TEvent &event) {
+void TView::getEvent(TEvent &event)
+{
     if (owner)
         owner->getEvent(event);
     else
         event.what = evNothing;
 }
 
-void TView::putEvent(TEvent &event) {
+void TView::putEvent(TEvent &event)
+{
     if (owner)
         owner->putEvent(event);
 }
 
-Boolean TView::eventAvail() {
+Boolean TView::eventAvail()
+{
     TEvent event;
     getEvent(event);
     if (event.what != evNothing)
@@ -726,7 +803,8 @@ Boolean TView::eventAvail() {
     return Boolean(event.what != evNothing);
 }
 
-void TView::handleEvent(TEvent &event) {
+void TView::handleEvent(TEvent &event)
+{
     if (event.what == evMouseDown && !(state & (sfSelected | sfDisabled)) &&
         (options & ofSelectable)) {
         select();
@@ -735,13 +813,15 @@ void TView::handleEvent(TEvent &event) {
     }
 }
 
-void TView::keyEvent(TEvent &event) {
+void TView::keyEvent(TEvent &event)
+{
     do {
         getEvent(event);
     } while (event.what != evKeyDown && !TEventQueue::terminating);
 }
 
-Boolean TView::mouseEvent(TEvent &event, ushort mask) {
+Boolean TView::mouseEvent(TEvent &event, ushort mask)
+{
     do {
         getEvent(event);
         if (TEventQueue::terminating)
@@ -750,7 +830,8 @@ Boolean TView::mouseEvent(TEvent &event, ushort mask) {
     return Boolean(event.what != evMouseUp);
 }
 
-void *message(TView *receiver, ushort what, ushort command, void *infoPtr) {
+void *message(TView *receiver, ushort what, ushort command, void *infoPtr)
+{
     if (!receiver)
         return 0;
     TEvent event;
@@ -763,29 +844,34 @@ void *message(TView *receiver, ushort what, ushort command, void *infoPtr) {
 
 // ---- Commands --------------------------------------------------------------
 
-Boolean TView::commandEnabled(ushort command) {
+Boolean TView::commandEnabled(ushort command)
+{
     return Boolean(command > 255 || curCommandSet.has(command));
 }
 
-void TView::disableCommands(TCommandSet &commands) {
+void TView::disableCommands(TCommandSet &commands)
+{
     if (!(curCommandSet & commands).isEmpty())
         commandSetChanged = True;
     curCommandSet.disableCmd(commands);
 }
 
-void TView::enableCommands(TCommandSet &commands) {
+void TView::enableCommands(TCommandSet &commands)
+{
     if ((curCommandSet & commands) != commands)
         commandSetChanged = True;
     curCommandSet.enableCmd(commands);
 }
 
-void TView::disableCommand(ushort command) {
+void TView::disableCommand(ushort command)
+{
     if (curCommandSet.has(command) && command <= 255)
         commandSetChanged = True;
     curCommandSet.disableCmd(command);
 }
 
-void TView::enableCommand(ushort command) {
+void TView::enableCommand(ushort command)
+{
     if (!curCommandSet.has(command))
         commandSetChanged = True;
     curCommandSet.enableCmd(command);
@@ -793,7 +879,8 @@ void TView::enableCommand(ushort command) {
 
 void TView::getCommands(TCommandSet &commands) { commands = curCommandSet; }
 
-void TView::setCommands(TCommandSet &commands) {
+void TView::setCommands(TCommandSet &commands)
+{
     if (curCommandSet != commands)
         commandSetChanged = True;
     curCommandSet = commands;
@@ -801,7 +888,8 @@ void TView::setCommands(TCommandSet &commands) {
 
 // ---- Modal runs, data, help ------------------------------------------------
 
-void TView::endModal(ushort command) {
+void TView::endModal(ushort command)
+{
     TView *p = TopView();
     if (p && p != this)
         p->endModal(command);
@@ -835,13 +923,15 @@ opstream &operator<<(opstream &os, const TRect &r) { return os << r.a << r.b; }
 
 ipstream &operator>>(ipstream &is, TRect &r) { return is >> r.a >> r.b; }
 
-void TView::write(opstream &os) {
+void TView::write(opstream &os)
+{
     ushort saveState = state & ~(sfActive | sfSelected | sfFocused | sfExposed);
     os << origin << size << cursor << growMode << dragMode << helpCtx << saveState << options
        << eventMask;
 }
 
-void *TView::read(ipstream &is) {
+void *TView::read(ipstream &is)
+{
     is >> origin >> size >> cursor >> growMode >> dragMode >> helpCtx >> state >> options >>
         eventMask;
     owner = 0;

@@ -7,8 +7,8 @@
 
 // Line characters by the lines meeting in a cell: 1 up, 2 right, 4 down,
 // 8 left; 16 more for the double lines of an active frame.
-char TFrame::frameChars[33] =
-    "   \xC0 \xB3\xDA\xC3 \xD9\xC4\xC1\xBF\xB4\xC2\xC5   \xC8 \xBA\xC9\xC7 \xBC\xCD\xCF\xBB\xB6\xD1 ";
+char TFrame::frameChars[33] = "   \xC0 \xB3\xDA\xC3 \xD9\xC4\xC1\xBF\xB4\xC2\xC5   \xC8 "
+                              "\xBA\xC9\xC7 \xBC\xCD\xCF\xBB\xB6\xD1 ";
 const char *TFrame::closeIcon = "[~\xFE~]";
 const char *TFrame::zoomIcon = "[~\x18~]";
 const char *TFrame::unZoomIcon = "[~\x12~]";
@@ -19,14 +19,16 @@ const char *TFrame::dragIcon = "~\xC4\xD9~";
 static const uchar initFrame[18] = {0x06, 0x0A, 0x0C, 0x05, 0x00, 0x05, 0x03, 0x0A, 0x09,
                                     0x16, 0x1A, 0x1C, 0x15, 0x00, 0x15, 0x13, 0x1A, 0x19};
 
-TFrame::TFrame(const TRect &bounds) : TView(bounds) {
+TFrame::TFrame(const TRect &bounds) : TView(bounds)
+{
     growMode = gfGrowHiX | gfGrowHiY;
     eventMask |= evBroadcast | evMouseUp;
 }
 
 TFrame::TFrame(StreamableInit) : TView(streamableInit) {}
 
-void TFrame::frameLine(TDrawBuffer &frameBuf, short y, short n, uchar color) {
+void TFrame::frameLine(TDrawBuffer &frameBuf, short y, short n, uchar color)
+{
     int w = std::min<int>(size.x, maxViewWidth);
     if (w <= 0)
         return;
@@ -66,7 +68,8 @@ void TFrame::frameLine(TDrawBuffer &frameBuf, short y, short n, uchar color) {
         frameBuf.data[x] = ushort(uchar(frameChars[mask[x] & 0x1F]) | (color << 8));
 }
 
-void TFrame::draw() {
+void TFrame::draw()
+{
     TWindow *win = static_cast<TWindow *>(owner);
     ushort cFrame, cTitle;
     short f;
@@ -124,13 +127,15 @@ void TFrame::draw() {
     writeLine(0, short(size.y - 1), size.x, 1, b);
 }
 
-TPalette &TFrame::getPalette() const {
+TPalette &TFrame::getPalette() const
+{
     static TPalette palette(cpFrame, sizeof(cpFrame) - 1);
     return palette;
 }
 
 // Moves or resizes the frame's window by the mouse, within its owner.
-static void dragWindow(TFrame *frame, TEvent &event, uchar mode) {
+static void dragWindow(TFrame *frame, TEvent &event, uchar mode)
+{
     TWindow *win = static_cast<TWindow *>(frame->owner);
     if (!win->owner)
         return;
@@ -141,7 +146,8 @@ static void dragWindow(TFrame *frame, TEvent &event, uchar mode) {
     frame->clearEvent(event);
 }
 
-void TFrame::handleEvent(TEvent &event) {
+void TFrame::handleEvent(TEvent &event)
+{
     TView::handleEvent(event);
     if (event.what != evMouseDown)
         return;
@@ -173,7 +179,8 @@ void TFrame::handleEvent(TEvent &event) {
         dragWindow(this, event, dmDragGrow);
 }
 
-void TFrame::setState(ushort aState, Boolean enable) {
+void TFrame::setState(ushort aState, Boolean enable)
+{
     TView::setState(aState, enable);
     if (aState & (sfActive | sfDragging))
         drawView();
@@ -192,9 +199,9 @@ TPoint TWindow::minWinSize = {16, 6};
 TWindowInit::TWindowInit(TFrame *(*cFrame)(TRect)) : createFrame(cFrame) {}
 
 TWindow::TWindow(const TRect &bounds, const char *aTitle, short aNumber)
-    : TWindowInit(&TWindow::initFrame), TGroup(bounds),
-      flags(wfMove | wfGrow | wfClose | wfZoom), zoomRect(getBounds()), number(aNumber),
-      palette(wpBlueWindow), frame(0), title(newStr(aTitle)) {
+    : TWindowInit(&TWindow::initFrame), TGroup(bounds), flags(wfMove | wfGrow | wfClose | wfZoom),
+      zoomRect(getBounds()), number(aNumber), palette(wpBlueWindow), frame(0), title(newStr(aTitle))
+{
     state |= sfShadow;
     options |= ofSelectable | ofTopSelect;
     growMode = gfGrowAll | gfGrowRel;
@@ -206,19 +213,22 @@ TWindow::TWindow(StreamableInit) : TWindowInit(0), TGroup(streamableInit) {}
 
 TWindow::~TWindow() { delete[] title; }
 
-void TWindow::close() {
+void TWindow::close()
+{
     if (valid(cmClose)) {
         frame = 0;
         destroy(this);
     }
 }
 
-void TWindow::shutDown() {
+void TWindow::shutDown()
+{
     frame = 0;
     TGroup::shutDown();
 }
 
-TPalette &TWindow::getPalette() const {
+TPalette &TWindow::getPalette() const
+{
     static TPalette blue(cpBlueWindow, sizeof(cpBlueWindow) - 1);
     static TPalette cyan(cpCyanWindow, sizeof(cpCyanWindow) - 1);
     static TPalette gray(cpGrayWindow, sizeof(cpGrayWindow) - 1);
@@ -233,7 +243,8 @@ const char *TWindow::getTitle(short) { return title; }
 
 TFrame *TWindow::initFrame(TRect r) { return new TFrame(r); }
 
-void TWindow::handleEvent(TEvent &event) {
+void TWindow::handleEvent(TEvent &event)
+{
     TGroup::handleEvent(event);
     if (event.what == evCommand) {
         switch (event.message.command) {
@@ -262,8 +273,7 @@ void TWindow::handleEvent(TEvent &event) {
             }
             break;
         case cmZoom:
-            if ((flags & wfZoom) &&
-                (event.message.infoPtr == 0 || event.message.infoPtr == this)) {
+            if ((flags & wfZoom) && (event.message.infoPtr == 0 || event.message.infoPtr == this)) {
                 zoom();
                 clearEvent(event);
             }
@@ -287,7 +297,8 @@ void TWindow::handleEvent(TEvent &event) {
     }
 }
 
-void TWindow::setState(ushort aState, Boolean enable) {
+void TWindow::setState(ushort aState, Boolean enable)
+{
     TGroup::setState(aState, enable);
     if (aState & sfSelected) {
         setState(sfActive, enable);
@@ -309,12 +320,14 @@ void TWindow::setState(ushort aState, Boolean enable) {
     }
 }
 
-void TWindow::sizeLimits(TPoint &min, TPoint &max) {
+void TWindow::sizeLimits(TPoint &min, TPoint &max)
+{
     TView::sizeLimits(min, max);
     min = minWinSize;
 }
 
-void TWindow::zoom() {
+void TWindow::zoom()
+{
     TPoint minSize, maxSize;
     sizeLimits(minSize, maxSize);
     if (size != maxSize) {
@@ -329,14 +342,16 @@ const char *const TWindow::name = "TWindow";
 
 TStreamable *TWindow::build() { return new TWindow(streamableInit); }
 
-void TWindow::write(opstream &os) {
+void TWindow::write(opstream &os)
+{
     TGroup::write(os);
     os << flags << zoomRect << number << palette;
     os << frame;
     os.writeString(title);
 }
 
-void *TWindow::read(ipstream &is) {
+void *TWindow::read(ipstream &is)
+{
     TGroup::read(is);
     is >> flags >> zoomRect >> number >> palette;
     is >> frame;

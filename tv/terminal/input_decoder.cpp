@@ -22,14 +22,15 @@ struct KeyDef {
     uint16_t plain, shift, ctrl, alt;
 };
 
-const KeyDef keyUp{kbUp, 0, 0, 0}, keyDown{kbDown, 0, 0, 0},
-    keyLeft{kbLeft, 0, kbCtrlLeft, 0}, keyRight{kbRight, 0, kbCtrlRight, 0},
-    keyHome{kbHome, 0, kbCtrlHome, 0}, keyEnd{kbEnd, 0, kbCtrlEnd, 0},
-    keyPgUp{kbPgUp, 0, kbCtrlPgUp, 0}, keyPgDn{kbPgDn, 0, kbCtrlPgDn, 0},
-    keyIns{kbIns, kbShiftIns, kbCtrlIns, 0}, keyDel{kbDel, kbShiftDel, kbCtrlDel, 0};
+const KeyDef keyUp{kbUp, 0, 0, 0}, keyDown{kbDown, 0, 0, 0}, keyLeft{kbLeft, 0, kbCtrlLeft, 0},
+    keyRight{kbRight, 0, kbCtrlRight, 0}, keyHome{kbHome, 0, kbCtrlHome, 0},
+    keyEnd{kbEnd, 0, kbCtrlEnd, 0}, keyPgUp{kbPgUp, 0, kbCtrlPgUp, 0},
+    keyPgDn{kbPgDn, 0, kbCtrlPgDn, 0}, keyIns{kbIns, kbShiftIns, kbCtrlIns, 0},
+    keyDel{kbDel, kbShiftDel, kbCtrlDel, 0};
 
 // F1 is 0, F12 is 11.
-KeyDef functionKey(int i) {
+KeyDef functionKey(int i)
+{
     if (i < 10)
         return {uint16_t(kbF1 + i * 0x100), uint16_t(kbShiftF1 + i * 0x100),
                 uint16_t(kbCtrlF1 + i * 0x100), uint16_t(kbAltF1 + i * 0x100)};
@@ -38,7 +39,8 @@ KeyDef functionKey(int i) {
             uint16_t(kbCtrlF11 + j * 0x100), uint16_t(kbAltF11 + j * 0x100)};
 }
 
-uint16_t pick(const KeyDef &k, uint16_t state) {
+uint16_t pick(const KeyDef &k, uint16_t state)
+{
     if ((state & kbCtrlShift) && k.ctrl)
         return k.ctrl;
     if ((state & kbAltShift) && k.alt)
@@ -50,7 +52,8 @@ uint16_t pick(const KeyDef &k, uint16_t state) {
 
 // The shift state of an xterm modifier parameter (1 + Shift 1, Alt 2,
 // Ctrl 4, Meta 8, which we take as Alt).
-uint16_t modifierState(int param) {
+uint16_t modifierState(int param)
+{
     if (param < 2)
         return 0;
     int m = param - 1;
@@ -65,7 +68,8 @@ uint16_t modifierState(int param) {
 }
 
 // The key of a single byte below 0x80 typed on its own.
-uint16_t byteKey(unsigned char b) {
+uint16_t byteKey(unsigned char b)
+{
     switch (b) {
     case 0x00: return kbNoKey;
     case 0x08:
@@ -79,7 +83,8 @@ uint16_t byteKey(unsigned char b) {
 }
 
 // The Alt code of a character typed with Alt, or 0 when it has none.
-uint16_t altCode(unsigned char c) {
+uint16_t altCode(unsigned char c)
+{
     static const char row1[] = "QWERTYUIOP";
     static const char row2[] = "ASDFGHJKL";
     static const char row3[] = "ZXCVBNM";
@@ -88,27 +93,36 @@ uint16_t altCode(unsigned char c) {
     if (c >= 'a' && c <= 'z')
         c = c - 'a' + 'A';
     for (int i = 0; row1[i]; ++i)
-        if (row1[i] == c) return uint16_t(kbAltQ + i * 0x100);
+        if (row1[i] == c)
+            return uint16_t(kbAltQ + i * 0x100);
     for (int i = 0; row2[i]; ++i)
-        if (row2[i] == c) return uint16_t(kbAltA + i * 0x100);
+        if (row2[i] == c)
+            return uint16_t(kbAltA + i * 0x100);
     for (int i = 0; row3[i]; ++i)
-        if (row3[i] == c) return uint16_t(kbAltZ + i * 0x100);
+        if (row3[i] == c)
+            return uint16_t(kbAltZ + i * 0x100);
     if (c >= '1' && c <= '9')
         return uint16_t(kbAlt1 + (c - '1') * 0x100);
-    if (c == '0') return kbAlt0;
-    if (c == '-') return kbAltMinus;
-    if (c == '=') return kbAltEqual;
+    if (c == '0')
+        return kbAlt0;
+    if (c == '-')
+        return kbAltMinus;
+    if (c == '=')
+        return kbAltEqual;
     return 0;
 }
 
 // Keys of "ESC [ n ~": 1 Home, 2 Ins, 3 Del, 4 End, 5 PgUp, 6 PgDn, 7 Home
 // and 8 End (rxvt), 11-15 F1-F5, 17-21 F6-F10, 23 and 24 F11 and F12.
-const KeyDef *tildeKey(int n, KeyDef &fkey) {
+const KeyDef *tildeKey(int n, KeyDef &fkey)
+{
     switch (n) {
-    case 1: case 7: return &keyHome;
+    case 1:
+    case 7: return &keyHome;
     case 2: return &keyIns;
     case 3: return &keyDel;
-    case 4: case 8: return &keyEnd;
+    case 4:
+    case 8: return &keyEnd;
     case 5: return &keyPgUp;
     case 6: return &keyPgDn;
     }
@@ -125,15 +139,18 @@ const KeyDef *tildeKey(int n, KeyDef &fkey) {
 // Shift+F10; -1 when n is none of them. (The Linux console and xterm send
 // 23 and 24 for F11 and F12, which therefore read as Shift+F1 and
 // Shift+F2; the console's Shift+F1 to Shift+F8 are 25 to 34.)
-int shiftedFunctionKey(int n) {
+int shiftedFunctionKey(int n)
+{
     static const int codes[] = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
     for (int i = 0; i < 10; ++i)
-        if (codes[i] == n) return i;
+        if (codes[i] == n)
+            return i;
     return -1;
 }
 
 // Keys of the final letter of "ESC [ ... X" and "ESC O ... X".
-const KeyDef *letterKey(unsigned char final, KeyDef &fkey) {
+const KeyDef *letterKey(unsigned char final, KeyDef &fkey)
+{
     switch (final) {
     case 'A': return &keyUp;
     case 'B': return &keyDown;
@@ -141,16 +158,18 @@ const KeyDef *letterKey(unsigned char final, KeyDef &fkey) {
     case 'D': return &keyLeft;
     case 'H': return &keyHome;
     case 'F': return &keyEnd;
-    case 'P': case 'Q': case 'R': case 'S':
-        fkey = functionKey(final - 'P');
-        return &fkey;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': fkey = functionKey(final - 'P'); return &fkey;
     }
     return nullptr;
 }
 
 // The application keypad ("ESC O x"): + and - as the keypad keys, the rest
 // as the characters they print.
-uint16_t keypadKey(unsigned char final) {
+uint16_t keypadKey(unsigned char final)
+{
     switch (final) {
     case 'k': return kbGrayPlus;
     case 'm': return kbGrayMinus;
@@ -168,7 +187,8 @@ uint16_t keypadKey(unsigned char final) {
 
 }  // namespace
 
-void InputDecoder::feed(const char *bytes, size_t n, int64_t nowMs) {
+void InputDecoder::feed(const char *bytes, size_t n, int64_t nowMs)
+{
     if (n == 0)
         return;
     // What waited longer than the delay is taken as it stands before the
@@ -180,7 +200,8 @@ void InputDecoder::feed(const char *bytes, size_t n, int64_t nowMs) {
     decode(false);
 }
 
-bool InputDecoder::next(InputEvent &ev, int64_t nowMs) {
+bool InputDecoder::next(InputEvent &ev, int64_t nowMs)
+{
     if (ready.empty() && !held.empty() && nowMs - lastByteMs >= escDelay)
         decode(true);
     if (ready.empty())
@@ -190,14 +211,16 @@ bool InputDecoder::next(InputEvent &ev, int64_t nowMs) {
     return true;
 }
 
-int InputDecoder::msUntilDue(int64_t nowMs) const {
+int InputDecoder::msUntilDue(int64_t nowMs) const
+{
     if (held.empty())
         return -1;
     int64_t left = lastByteMs + escDelay - nowMs;
     return left > 0 ? int(left) : 0;
 }
 
-void InputDecoder::decode(bool flush) {
+void InputDecoder::decode(bool flush)
+{
     const unsigned char *p = reinterpret_cast<const unsigned char *>(held.data());
     size_t n = held.size(), pos = 0;
     while (pos < n) {
@@ -209,7 +232,8 @@ void InputDecoder::decode(bool flush) {
     held.erase(0, pos);
 }
 
-size_t InputDecoder::decodeOne(const unsigned char *p, size_t n, bool flush) {
+size_t InputDecoder::decodeOne(const unsigned char *p, size_t n, bool flush)
+{
     if (skipping) {
         // The rest of an overlong sequence: up to and with its final byte.
         if (p[0] >= 0x20 && p[0] <= 0x7E) {
@@ -227,7 +251,8 @@ size_t InputDecoder::decodeOne(const unsigned char *p, size_t n, bool flush) {
     return decodeText(p, n, flush, 0);
 }
 
-size_t InputDecoder::decodeEscape(const unsigned char *p, size_t n, bool flush) {
+size_t InputDecoder::decodeEscape(const unsigned char *p, size_t n, bool flush)
+{
     if (n < 2) {
         if (!flush)
             return 0;
@@ -254,7 +279,8 @@ size_t InputDecoder::decodeEscape(const unsigned char *p, size_t n, bool flush) 
     return 2;
 }
 
-size_t InputDecoder::decodeCsi(const unsigned char *p, size_t n) {
+size_t InputDecoder::decodeCsi(const unsigned char *p, size_t n)
+{
     if (n < 3)
         return 0;
     if (p[2] == 'M')
@@ -312,7 +338,8 @@ size_t InputDecoder::decodeCsi(const unsigned char *p, size_t n) {
     return i + 1;
 }
 
-size_t InputDecoder::decodeSs3(const unsigned char *p, size_t n) {
+size_t InputDecoder::decodeSs3(const unsigned char *p, size_t n)
+{
     // "ESC O" with an optional modifier digit ("ESC O 5 A") and a final.
     size_t i = 2;
     int param = -1;
@@ -329,7 +356,8 @@ size_t InputDecoder::decodeSs3(const unsigned char *p, size_t n) {
     return i + 1;
 }
 
-size_t InputDecoder::decodeX10Mouse(const unsigned char *p, size_t n) {
+size_t InputDecoder::decodeX10Mouse(const unsigned char *p, size_t n)
+{
     // "ESC [ M b x y", each value + 32, coordinates 1-based.
     if (n < 6)
         return 0;
@@ -338,9 +366,13 @@ size_t InputDecoder::decodeX10Mouse(const unsigned char *p, size_t n) {
     return 6;
 }
 
-size_t InputDecoder::decodeText(const unsigned char *p, size_t n, bool flush, uint16_t state) {
+size_t InputDecoder::decodeText(const unsigned char *p, size_t n, bool flush, uint16_t state)
+{
     unsigned char b = p[0];
-    size_t len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    size_t len = b >= 0xC2 && b <= 0xDF   ? 2
+                 : b >= 0xE0 && b <= 0xEF ? 3
+                 : b >= 0xF0 && b <= 0xF4 ? 4
+                                          : 0;
     if (len == 0)
         return 1;
     uint32_t cp = b & (0x7F >> len);
@@ -358,7 +390,8 @@ size_t InputDecoder::decodeText(const unsigned char *p, size_t n, bool flush, ui
 }
 
 void InputDecoder::finishSequence(const int *params, int count, unsigned char final, bool ss3,
-                                  char marker) {
+                                  char marker)
+{
     if (marker == '<') {
         if ((final == 'M' || final == 'm') && count >= 3)
             mouse(params[0], params[1] - 1, params[2] - 1, final == 'm');
@@ -371,9 +404,12 @@ void InputDecoder::finishSequence(const int *params, int count, unsigned char fi
         if (count < 1)
             return;
         uint16_t state = modifierState(count >= 2 ? params[1] : 0);
-        if (final == '^') state |= kbCtrlShift;
-        if (final == '$') state |= kbShiftBoth;
-        if (final == '@') state |= kbCtrlShift | kbShiftBoth;
+        if (final == '^')
+            state |= kbCtrlShift;
+        if (final == '$')
+            state |= kbShiftBoth;
+        if (final == '@')
+            state |= kbCtrlShift | kbShiftBoth;
         int shifted = shiftedFunctionKey(params[0]);
         if (count == 1 && final == '~' && shifted >= 0) {
             pushKey(functionKey(shifted).shift, kbShiftBoth);
@@ -399,13 +435,17 @@ void InputDecoder::finishSequence(const int *params, int count, unsigned char fi
     }
 }
 
-void InputDecoder::mouse(int code, int x, int y, bool release) {
+void InputDecoder::mouse(int code, int x, int y, bool release)
+{
     InputEvent ev;
     ev.x = int16_t(std::clamp(x, 0, 32767));
     ev.y = int16_t(std::clamp(y, 0, 32767));
-    if (code & 4) ev.controlKeyState |= kbShiftBoth;
-    if (code & 8) ev.controlKeyState |= kbAltShift;
-    if (code & 16) ev.controlKeyState |= kbCtrlShift;
+    if (code & 4)
+        ev.controlKeyState |= kbShiftBoth;
+    if (code & 8)
+        ev.controlKeyState |= kbAltShift;
+    if (code & 16)
+        ev.controlKeyState |= kbCtrlShift;
     int button = code & 3;
     if (code & 64) {
         if (button > 1 || release)
@@ -430,7 +470,8 @@ void InputDecoder::mouse(int code, int x, int y, bool release) {
     ready.push_back(ev);
 }
 
-void InputDecoder::pushKey(uint16_t keyCode, uint16_t state) {
+void InputDecoder::pushKey(uint16_t keyCode, uint16_t state)
+{
     if (keyCode == kbNoKey)
         return;
     InputEvent ev;

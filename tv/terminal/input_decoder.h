@@ -23,7 +23,7 @@
 namespace tvb {
 
 class InputDecoder {
-public:
+  public:
     // Short enough not to be noticed after Esc, long enough for the rest of
     // a sequence to follow its ESC even over a slow link.
     static const int defaultEscDelayMs = 20;
@@ -40,7 +40,7 @@ public:
     // stand (0: already due), or -1 when nothing is held.
     int msUntilDue(int64_t nowMs) const;
 
-private:
+  private:
     // Decodes what is held; with `flush` an unfinished sequence at the end
     // is taken as it stands instead of waiting for more.
     void decode(bool flush);
@@ -58,11 +58,11 @@ private:
     void pushKey(uint16_t keyCode, uint16_t state);
 
     int escDelay;
-    std::string held;             // bytes not yet decoded (an unfinished sequence)
-    int64_t lastByteMs = 0;       // when the last byte arrived
-    std::deque<InputEvent> ready; // decoded, not yet taken
-    bool skipping = false;        // inside an overlong sequence, dropping it
-    uint8_t buttonsDown = 0;      // mouse buttons held, as the reports left them
+    std::string held;              // bytes not yet decoded (an unfinished sequence)
+    int64_t lastByteMs = 0;        // when the last byte arrived
+    std::deque<InputEvent> ready;  // decoded, not yet taken
+    bool skipping = false;         // inside an overlong sequence, dropping it
+    uint8_t buttonsDown = 0;       // mouse buttons held, as the reports left them
 };
 
 }  // namespace tvb

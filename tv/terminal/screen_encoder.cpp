@@ -13,49 +13,63 @@ namespace {
 struct Seq {
     char b[32];
     int n = 0;
-    Seq &add(const char *s) {
-        while (*s && n < int(sizeof b)) b[n++] = *s++;
+    Seq &add(const char *s)
+    {
+        while (*s && n < int(sizeof b))
+            b[n++] = *s++;
         return *this;
     }
-    Seq &add(char c) {
-        if (n < int(sizeof b)) b[n++] = c;
+    Seq &add(char c)
+    {
+        if (n < int(sizeof b))
+            b[n++] = c;
         return *this;
     }
-    Seq &num(int v) {
+    Seq &num(int v)
+    {
         char digits[12];
         int k = 0;
         do {
             digits[k++] = char('0' + v % 10);
             v /= 10;
         } while (v);
-        while (k) add(digits[--k]);
+        while (k)
+            add(digits[--k]);
         return *this;
     }
-    Seq &add(const Seq &o) {
-        for (int i = 0; i < o.n; ++i) add(o.b[i]);
+    Seq &add(const Seq &o)
+    {
+        for (int i = 0; i < o.n; ++i)
+            add(o.b[i]);
         return *this;
     }
 };
 
 // "ESC [ n X", with n left out when it is 1 (the default of every move).
-Seq csi(int n, char final) {
+Seq csi(int n, char final)
+{
     Seq s;
     s.add("\x1b[");
-    if (n != 1) s.num(n);
+    if (n != 1)
+        s.num(n);
     return s.add(final);
 }
 
 // CUP to 0-based (x, y), leaving out what defaults to 1.
-Seq cursorPosition(int x, int y) {
+Seq cursorPosition(int x, int y)
+{
     Seq s;
     s.add("\x1b[");
-    if (y > 0 || x > 0) s.num(y + 1);
-    if (x > 0) s.add(';').num(x + 1);
+    if (y > 0 || x > 0)
+        s.num(y + 1);
+    if (x > 0)
+        s.add(';').num(x + 1);
     return s.add('H');
 }
 
 // CGA colour numbers have blue in bit 0 and red in bit 2; ANSI the reverse.
-int8_t ansiColor(int cga) {
+int8_t ansiColor(int cga)
+{
     return int8_t(((cga & 1) << 2) | (cga & 2) | ((cga & 4) >> 2) | (cga & 8));
 }
 
@@ -65,7 +79,8 @@ bool sameCell(const Cell &a, const Cell &b) { return a.ch == b.ch && a.attr == b
 
 ScreenEncoder::ScreenEncoder(ColorMode m, CursorStrings c) : mode(m), cursor(std::move(c)) {}
 
-void ScreenEncoder::setSize(int c, int r) {
+void ScreenEncoder::setSize(int c, int r)
+{
     cols = std::max(c, 0);
     rows = std::max(r, 0);
     shown.assign(size_t(cols) * size_t(rows), Cell{0, 0});
@@ -73,14 +88,16 @@ void ScreenEncoder::setSize(int c, int r) {
     curX = curY = -1;
 }
 
-void ScreenEncoder::invalidate() {
+void ScreenEncoder::invalidate()
+{
     shownValid = false;
     styleKnown = false;
     shapeKnown = false;
     curX = curY = -1;
 }
 
-ScreenEncoder::Style ScreenEncoder::styleOf(uint8_t attr) const {
+ScreenEncoder::Style ScreenEncoder::styleOf(uint8_t attr) const
+{
     int fg = attr & 0x0F, bg = attr >> 4;
     Style s;
     switch (mode) {
@@ -105,7 +122,8 @@ ScreenEncoder::Style ScreenEncoder::styleOf(uint8_t attr) const {
     return s;
 }
 
-void ScreenEncoder::setStyle(const Style &s, std::string &out) {
+void ScreenEncoder::setStyle(const Style &s, std::string &out)
+{
     if (styleKnown && s == curStyle)
         return;
     auto color = [](Seq &q, int8_t c, int base) {
@@ -114,28 +132,39 @@ void ScreenEncoder::setStyle(const Style &s, std::string &out) {
     // From the default state: "0", what is on, the colours.
     Seq reset;
     reset.add("0");
-    if (s.bold) reset.add(";1");
-    if (s.underline) reset.add(";4");
-    if (s.blink) reset.add(";5");
-    if (s.reverse) reset.add(";7");
-    if (s.fg >= 0) color(reset, s.fg, 30);
-    if (s.bg >= 0) color(reset, s.bg, 40);
+    if (s.bold)
+        reset.add(";1");
+    if (s.underline)
+        reset.add(";4");
+    if (s.blink)
+        reset.add(";5");
+    if (s.reverse)
+        reset.add(";7");
+    if (s.fg >= 0)
+        color(reset, s.fg, 30);
+    if (s.bg >= 0)
+        color(reset, s.bg, 40);
     Seq best = reset;
     if (styleKnown) {
         // From the current state: only what changes.
         Seq delta;
         auto flag = [&](bool was, bool now, const char *on, const char *off) {
-            if (was != now) delta.add(';').add(now ? on : off);
+            if (was != now)
+                delta.add(';').add(now ? on : off);
         };
         flag(curStyle.bold, s.bold, "1", "22");
         flag(curStyle.underline, s.underline, "4", "24");
         flag(curStyle.blink, s.blink, "5", "25");
         flag(curStyle.reverse, s.reverse, "7", "27");
-        if (curStyle.fg != s.fg) color(delta, s.fg, 30);
-        if (curStyle.bg != s.bg) color(delta, s.bg, 40);
+        if (curStyle.fg != s.fg)
+            color(delta, s.fg, 30);
+        if (curStyle.bg != s.bg)
+            color(delta, s.bg, 40);
         Seq trimmed;  // without the leading ';'
-        for (int i = 1; i < delta.n; ++i) trimmed.add(delta.b[i]);
-        if (trimmed.n < best.n) best = trimmed;
+        for (int i = 1; i < delta.n; ++i)
+            trimmed.add(delta.b[i]);
+        if (trimmed.n < best.n)
+            best = trimmed;
     }
     out += "\x1b[";
     if (!(best.n == 1 && best.b[0] == '0'))
@@ -145,24 +174,31 @@ void ScreenEncoder::setStyle(const Style &s, std::string &out) {
     styleKnown = true;
 }
 
-void ScreenEncoder::moveTo(int x, int y, const Cell *row, std::string &out) {
+void ScreenEncoder::moveTo(int x, int y, const Cell *row, std::string &out)
+{
     if (curX == x && curY == y)
         return;
     Seq best = cursorPosition(x, y);
     if (curX >= 0 && curY >= 0) {
         Seq vertical;
-        if (y < curY) vertical = csi(curY - y, 'A');
-        if (y > curY) vertical = csi(y - curY, 'B');
+        if (y < curY)
+            vertical = csi(curY - y, 'A');
+        if (y > curY)
+            vertical = csi(y - curY, 'B');
         Seq relative = vertical;
-        if (x > curX) relative.add(csi(x - curX, 'C'));
-        if (x < curX) relative.add(csi(curX - x, 'D'));
+        if (x > curX)
+            relative.add(csi(x - curX, 'C'));
+        if (x < curX)
+            relative.add(csi(curX - x, 'D'));
         Seq fromStart = vertical;
         fromStart.add('\r');
-        if (x > 0) fromStart.add(csi(x, 'C'));
+        if (x > 0)
+            fromStart.add(csi(x, 'C'));
         Seq column = vertical;
         column.add(csi(x + 1, 'G'));
         for (const Seq *s : {&relative, &fromStart, &column})
-            if (s->n < best.n) best = *s;
+            if (s->n < best.n)
+                best = *s;
         // A few cells ahead on the same row in the current colour are
         // cheaper to write again than to jump over.
         if (y == curY && x > curX && x - curX < best.n && styleKnown) {
@@ -173,7 +209,8 @@ void ScreenEncoder::moveTo(int x, int y, const Cell *row, std::string &out) {
                 bytes += std::strlen(cp437ToUtf8(row[i].ch));
             }
             if (fits && bytes < size_t(best.n)) {
-                for (int i = curX; i < x; ++i) out += cp437ToUtf8(row[i].ch);
+                for (int i = curX; i < x; ++i)
+                    out += cp437ToUtf8(row[i].ch);
                 curX = x;
                 return;
             }
@@ -184,7 +221,8 @@ void ScreenEncoder::moveTo(int x, int y, const Cell *row, std::string &out) {
     curY = y;
 }
 
-void ScreenEncoder::putCell(const Cell &c, std::string &out) {
+void ScreenEncoder::putCell(const Cell &c, std::string &out)
+{
     setStyle(styleOf(c.attr), out);
     out += cp437ToUtf8(c.ch);
     // After the last column the terminal waits to wrap; where its cursor
@@ -193,18 +231,20 @@ void ScreenEncoder::putCell(const Cell &c, std::string &out) {
         curX = curY = -1;
 }
 
-void ScreenEncoder::setShape(CursorShape shape, std::string &out) {
+void ScreenEncoder::setShape(CursorShape shape, std::string &out)
+{
     if (shapeKnown && curShape == shape)
         return;
-    out += shape == CursorShape::Hidden ? cursor.hidden
-         : shape == CursorShape::Block  ? cursor.block
-                                        : cursor.underline;
+    out += shape == CursorShape::Hidden  ? cursor.hidden
+           : shape == CursorShape::Block ? cursor.block
+                                         : cursor.underline;
     curShape = shape;
     shapeKnown = true;
 }
 
 void ScreenEncoder::encode(const Cell *cells, int fcols, int frows, int cursorX, int cursorY,
-                           CursorShape shape, std::string &out) {
+                           CursorShape shape, std::string &out)
+{
     int w = std::min(fcols, cols), h = std::min(frows, rows);
     bool full = !shownValid;
     // Count the runs of changed cells, up to two: a single run (a key typed)
@@ -214,7 +254,8 @@ void ScreenEncoder::encode(const Cell *cells, int fcols, int frows, int cursorX,
         bool inRun = false;
         for (int x = 0; x < w && runs < 2; ++x) {
             bool changed = !sameCell(cells[y * fcols + x], shown[y * cols + x]);
-            if (changed && !inRun) ++runs;
+            if (changed && !inRun)
+                ++runs;
             inRun = changed;
         }
     }
@@ -242,7 +283,8 @@ void ScreenEncoder::encode(const Cell *cells, int fcols, int frows, int cursorX,
     lastShape = shape;
     lastCursorX = cursorX;
     lastCursorY = cursorY;
-    if (shape != CursorShape::Hidden && cursorX >= 0 && cursorX < w && cursorY >= 0 && cursorY < h) {
+    if (shape != CursorShape::Hidden && cursorX >= 0 && cursorX < w && cursorY >= 0 &&
+        cursorY < h) {
         moveTo(cursorX, cursorY, &shown[cursorY * cols], out);
         setShape(shape, out);
     } else {
@@ -250,7 +292,8 @@ void ScreenEncoder::encode(const Cell *cells, int fcols, int frows, int cursorX,
     }
 }
 
-void ScreenEncoder::repaint(std::string &out) {
+void ScreenEncoder::repaint(std::string &out)
+{
     std::vector<Cell> frame = shown;
     invalidate();
     encode(frame.data(), cols, rows, lastCursorX, lastCursorY, lastShape, out);

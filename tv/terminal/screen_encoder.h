@@ -20,10 +20,10 @@ namespace tvb {
 
 // How attributes are shown.
 enum class ColorMode {
-    Colors16,     // 16 foreground and 16 background colours (SGR 30-37, 90-97, 40-47, 100-107)
-    Colors8,      // 8 colours; a bright foreground is bold, a bright background plain
-    Colors8Blink, // 8 colours, bright foreground bold, bright background blink (Linux console)
-    Monochrome,   // no colours: bright is bold, blue is underlined, a light background reverse
+    Colors16,      // 16 foreground and 16 background colours (SGR 30-37, 90-97, 40-47, 100-107)
+    Colors8,       // 8 colours; a bright foreground is bold, a bright background plain
+    Colors8Blink,  // 8 colours, bright foreground bold, bright background blink (Linux console)
+    Monochrome,    // no colours: bright is bold, blue is underlined, a light background reverse
 };
 
 // The terminal's own strings for the three cursor shapes.
@@ -32,7 +32,7 @@ struct CursorStrings {
 };
 
 class ScreenEncoder {
-public:
+  public:
     ScreenEncoder(ColorMode mode, CursorStrings cursor);
 
     // The size of the terminal; what it shows is then unknown.
@@ -44,19 +44,20 @@ public:
     // one: `cells` holds `rows` rows of `cols` cells. Cells beyond the
     // terminal's size are not drawn; terminal cells beyond the frame are
     // left blank. The cursor goes to (cursorX, cursorY) with `shape`.
-    void encode(const Cell *cells, int cols, int rows, int cursorX, int cursorY,
-                CursorShape shape, std::string &out);
+    void encode(const Cell *cells, int cols, int rows, int cursorX, int cursorY, CursorShape shape,
+                std::string &out);
 
     // Appends what redraws the last frame in full (after the terminal was
     // handed to another program, or after a crash of its display).
     void repaint(std::string &out);
 
-private:
+  private:
     // What SGR state a cell's attribute becomes in this mode.
     struct Style {
         int8_t fg = -1, bg = -1;  // ANSI colour 0-15, -1 the terminal's default
         bool bold = false, blink = false, underline = false, reverse = false;
-        bool operator==(const Style &o) const {
+        bool operator==(const Style &o) const
+        {
             return fg == o.fg && bg == o.bg && bold == o.bold && blink == o.blink &&
                    underline == o.underline && reverse == o.reverse;
         }
@@ -70,9 +71,9 @@ private:
     ColorMode mode;
     CursorStrings cursor;
     int cols = 0, rows = 0;
-    std::vector<Cell> shown;       // what the terminal shows
-    bool shownValid = false;       // false: `shown` means nothing, send all
-    int curX = -1, curY = -1;      // the terminal's cursor, -1: unknown
+    std::vector<Cell> shown;   // what the terminal shows
+    bool shownValid = false;   // false: `shown` means nothing, send all
+    int curX = -1, curY = -1;  // the terminal's cursor, -1: unknown
     Style curStyle;
     bool styleKnown = false;
     CursorShape curShape = CursorShape::Hidden;

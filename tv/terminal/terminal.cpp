@@ -44,7 +44,8 @@ volatile sig_atomic_t resized = 0, terminated = 0, continued = 0;
 // Writes everything, retrying on interruptions; gives up on an error or a
 // terminal that takes nothing for a second (it may be gone). Safe in a
 // signal handler.
-void writeAll(const char *p, size_t n) {
+void writeAll(const char *p, size_t n)
+{
     while (n > 0) {
         ssize_t k = write(ttyOut, p, n);
         if (k > 0) {
@@ -62,7 +63,8 @@ void writeAll(const char *p, size_t n) {
     }
 }
 
-void wake() {
+void wake()
+{
     if (wakePipe[1] >= 0) {
         int saved = errno;
         char c = 0;
@@ -72,7 +74,8 @@ void wake() {
 }
 
 // Both safe in a signal handler.
-void leaveMode() {
+void leaveMode()
+{
     if (!active)
         return;
     writeAll(leaveBytes, leaveLength);
@@ -80,25 +83,29 @@ void leaveMode() {
     active = 0;
 }
 
-void enterMode() {
+void enterMode()
+{
     tcsetattr(ttyIn, TCSADRAIN, &rawMode);
     writeAll(enterBytes, enterLength);
     active = 1;
 }
 
-void onResize(int) {
+void onResize(int)
+{
     resized = 1;
     wake();
 }
 
-void onTerminate(int) {
+void onTerminate(int)
+{
     terminated = 1;
     wake();
 }
 
 // A stop request: give the terminal back, stop, and take it again when
 // continued (onContinue does that).
-void onStop(int) {
+void onStop(int)
+{
     int saved = errno;
     leaveMode();
     raise(SIGSTOP);
@@ -107,7 +114,8 @@ void onStop(int) {
 
 // Also after a stop we could not catch: the shell may have changed the
 // terminal's mode meanwhile, so it is set again in any case.
-void onContinue(int) {
+void onContinue(int)
+{
     if (!wanted)
         return;
     int saved = errno;
@@ -119,14 +127,16 @@ void onContinue(int) {
 
 // A fatal signal: restore the terminal, then die of the signal as usual
 // (the handler is reset to the default by SA_RESETHAND).
-void onFatal(int sig) {
+void onFatal(int sig)
+{
     leaveMode();
     raise(sig);
 }
 
 // Installs `handler` for `sig` unless the program already chose something
 // other than the default for it.
-void catchSignal(int sig, void (*handler)(int), int flags) {
+void catchSignal(int sig, void (*handler)(int), int flags)
+{
     struct sigaction old;
     if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)
         return;
@@ -140,7 +150,8 @@ void catchSignal(int sig, void (*handler)(int), int flags) {
 
 void stopAtExit() { stopTerminal(); }
 
-int64_t nowMs() {
+int64_t nowMs()
+{
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
@@ -148,7 +159,8 @@ int64_t nowMs() {
 
 // The escape delay in milliseconds: $ESCDELAY when set (as for ncurses
 // programs), otherwise the decoder's own.
-int escapeDelay() {
+int escapeDelay()
+{
     const char *s = std::getenv("ESCDELAY");
     if (s && *s) {
         char *end = nullptr;
@@ -159,7 +171,8 @@ int escapeDelay() {
     return InputDecoder::defaultEscDelayMs;
 }
 
-bool startsWith(const char *s, const char *prefix) {
+bool startsWith(const char *s, const char *prefix)
+{
     return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
@@ -167,12 +180,15 @@ bool startsWith(const char *s, const char *prefix) {
 // what terminfo says, except that terminals claiming 8 colours under the
 // names of xterm, screen and tmux have 16, and the Linux console shows
 // bright backgrounds through blink.
-ColorMode colorMode(int colors) {
+ColorMode colorMode(int colors)
+{
     const char *force = std::getenv("KV4720_COLORS");
     if (force && *force) {
         int n = std::atoi(force);
-        if (n >= 16) return ColorMode::Colors16;
-        if (n >= 8) return ColorMode::Colors8;
+        if (n >= 16)
+            return ColorMode::Colors16;
+        if (n >= 8)
+            return ColorMode::Colors8;
         return ColorMode::Monochrome;
     }
     const char *term = std::getenv("TERM");
@@ -188,24 +204,26 @@ ColorMode colorMode(int colors) {
     return ColorMode::Monochrome;
 }
 
-void copyBytes(const std::string &s, char *to, size_t room, size_t &length) {
+void copyBytes(const std::string &s, char *to, size_t room, size_t &length)
+{
     length = std::min(s.size(), room);
     std::memcpy(to, s.data(), length);
 }
 
 class Terminal : public Display, public Input {
-public:
+  public:
     Terminal(const TerminalInfo &info, ColorMode m)
-        : mode(m),
-          encoder(m, cursorStringsOf(info)),
-          decoder(escapeDelay()), fallbackCols(info.cols), fallbackRows(info.rows) {
+        : mode(m), encoder(m, cursorStringsOf(info)), decoder(escapeDelay()),
+          fallbackCols(info.cols), fallbackRows(info.rows)
+    {
         readSize();
         encoder.setSize(width, height);
     }
 
     int cols() const override { return width; }
     int rows() const override { return height; }
-    int colors() const override {
+    int colors() const override
+    {
         switch (mode) {
         case ColorMode::Colors16:
         case ColorMode::Colors8Blink: return 16;
@@ -215,7 +233,9 @@ public:
         return 2;
     }
 
-    void flush(const Cell *cells, int c, int r, int cursorX, int cursorY, CursorShape shape) override {
+    void flush(const Cell *cells, int c, int r, int cursorX, int cursorY,
+               CursorShape shape) override
+    {
         if (!active)
             return;
         out.clear();
@@ -223,12 +243,14 @@ public:
         writeAll(out.data(), out.size());
     }
 
-    void suspend() override {
+    void suspend() override
+    {
         wanted = 0;
         leaveMode();
     }
 
-    void resume() override {
+    void resume() override
+    {
         if (wanted)
             return;
         wanted = 1;
@@ -236,7 +258,8 @@ public:
         retake();
     }
 
-    bool next(InputEvent &ev, int timeoutMs) override {
+    bool next(InputEvent &ev, int timeoutMs) override
+    {
         int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
         bool polled = false;
         for (;;) {
@@ -277,8 +300,9 @@ public:
         }
     }
 
-private:
-    void readSize() {
+  private:
+    void readSize()
+    {
         struct winsize ws;
         if (ioctl(ttyOut, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
             width = ws.ws_col;
@@ -292,7 +316,8 @@ private:
     // The terminal is ours again after another program had it: the last
     // frame is put back, or, when the size changed meanwhile, a resize is
     // reported so that the program lays out and draws anew.
-    void retake() {
+    void retake()
+    {
         int oldWidth = width, oldHeight = height;
         readSize();
         if (width != oldWidth || height != oldHeight) {
@@ -311,12 +336,14 @@ private:
 
     // The terminal went away: the program is to end. The tty is no longer
     // polled, since it would report the hang-up at once every time.
-    void hangUp() {
+    void hangUp()
+    {
         ttyGone = true;
         terminated = 1;
     }
 
-    bool takeSignal(InputEvent &ev) {
+    bool takeSignal(InputEvent &ev)
+    {
         if (terminated) {
             terminated = 0;
             ev = InputEvent();
@@ -351,7 +378,8 @@ Terminal *terminal = nullptr;
 
 }  // namespace
 
-bool startTerminal() {
+bool startTerminal()
+{
     if (terminal)
         return true;
     if (!isatty(ttyIn) || !isatty(ttyOut))
@@ -377,8 +405,10 @@ bool startTerminal() {
     const std::string mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
     // Without an alternate screen the terminal is left cleared.
     std::string leaveScreen = info.leaveScreen.empty() ? "\x1b[H\x1b[2J" : info.leaveScreen;
-    copyBytes(info.enterScreen + info.keypadOn + mouseOn, enterBytes, sizeof enterBytes, enterLength);
-    copyBytes(mouseOff + "\x1b[m" + info.shapeReset + info.cursorNormal + info.keypadOff + leaveScreen,
+    copyBytes(info.enterScreen + info.keypadOn + mouseOn, enterBytes, sizeof enterBytes,
+              enterLength);
+    copyBytes(mouseOff + "\x1b[m" + info.shapeReset + info.cursorNormal + info.keypadOff +
+                  leaveScreen,
               leaveBytes, sizeof leaveBytes, leaveLength);
 
     terminal = new Terminal(info, colorMode(info.colors));
@@ -400,7 +430,8 @@ bool startTerminal() {
     return true;
 }
 
-void stopTerminal() {
+void stopTerminal()
+{
     if (!terminal)
         return;
     wanted = 0;

@@ -8,12 +8,14 @@
 namespace tvb {
 namespace {
 
-std::string text(const char *name) {
+std::string text(const char *name)
+{
     char *s = tigetstr(name);
     return s && s != reinterpret_cast<char *>(-1) ? std::string(s) : std::string();
 }
 
-std::string withParam(const char *name, int param) {
+std::string withParam(const char *name, int param)
+{
     std::string format = text(name);
     if (format.empty())
         return format;
@@ -23,7 +25,8 @@ std::string withParam(const char *name, int param) {
 
 }  // namespace
 
-bool readTerminfo(int fd, TerminalInfo &info) {
+bool readTerminfo(int fd, TerminalInfo &info)
+{
     int err = 0;
     if (setupterm(nullptr, fd, &err) != OK)
         return false;
@@ -44,7 +47,8 @@ bool readTerminfo(int fd, TerminalInfo &info) {
     return true;
 }
 
-CursorStrings cursorStringsOf(const TerminalInfo &info) {
+CursorStrings cursorStringsOf(const TerminalInfo &info)
+{
     // Without a block shape of its own, the "very visible" cursor stands
     // for it (the Linux console's is a block).
     const std::string &block = info.shapeBlock.empty() ? info.cursorVisible : info.shapeBlock;

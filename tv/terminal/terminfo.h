@@ -12,10 +12,10 @@
 namespace tvb {
 
 struct TerminalInfo {
-    int colors = -1;             // -1: no colours
-    int cols = 0, rows = 0;      // the size terminfo states, 0 when none
-    std::string enterScreen, leaveScreen;     // alternate screen
-    std::string keypadOn, keypadOff;          // application cursor keys and keypad
+    int colors = -1;                       // -1: no colours
+    int cols = 0, rows = 0;                // the size terminfo states, 0 when none
+    std::string enterScreen, leaveScreen;  // alternate screen
+    std::string keypadOn, keypadOff;       // application cursor keys and keypad
     std::string cursorHidden, cursorNormal, cursorVisible;
     std::string shapeUnderline, shapeBlock, shapeReset;  // cursor shapes (DECSCUSR)
 };

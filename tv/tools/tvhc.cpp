@@ -43,19 +43,22 @@ const size_t maxTopicText = 32767;
 
 int errors = 0;
 
-void report(const std::string &file, int line, const char *kind, const std::string &msg) {
+void report(const std::string &file, int line, const char *kind, const std::string &msg)
+{
     if (line > 0)
         fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), line, kind, msg.c_str());
     else
         fprintf(stderr, "%s: %s: %s\n", file.c_str(), kind, msg.c_str());
 }
 
-void error(const std::string &file, int line, const std::string &msg) {
+void error(const std::string &file, int line, const std::string &msg)
+{
     report(file, line, "error", msg);
     ++errors;
 }
 
-std::string trim(const std::string &s) {
+std::string trim(const std::string &s)
+{
     size_t a = s.find_first_not_of(" \t");
     if (a == std::string::npos)
         return std::string();
@@ -63,7 +66,8 @@ std::string trim(const std::string &s) {
     return s.substr(a, b - a + 1);
 }
 
-bool isIdentifier(const std::string &s) {
+bool isIdentifier(const std::string &s)
+{
     if (s.empty() || !(isalpha(uchar(s[0])) || s[0] == '_'))
         return false;
     for (char c : s)
@@ -73,7 +77,8 @@ bool isIdentifier(const std::string &s) {
 }
 
 // A decimal or 0x hexadecimal number within 0 .. maxContext, or -1.
-long parseNumber(const std::string &s) {
+long parseNumber(const std::string &s)
+{
     if (s.empty())
         return -1;
     char *end = nullptr;
@@ -83,7 +88,8 @@ long parseNumber(const std::string &s) {
     return v;
 }
 
-bool readLines(const std::string &name, std::vector<std::string> &lines) {
+bool readLines(const std::string &name, std::vector<std::string> &lines)
+{
     std::ifstream in(name, std::ios::binary);
     if (!in) {
         error(name, 0, "cannot open the file");
@@ -99,7 +105,8 @@ bool readLines(const std::string &name, std::vector<std::string> &lines) {
 }
 
 // The hc... constants of a C++ header.
-void readHeader(const std::string &name, std::map<std::string, long> &values) {
+void readHeader(const std::string &name, std::map<std::string, long> &values)
+{
     std::vector<std::string> lines;
     if (!readLines(name, lines))
         return;
@@ -163,14 +170,16 @@ struct Topic {
 };
 
 class Compiler {
-public:
+  public:
     Compiler(const std::string &file, std::map<std::string, long> &values)
-        : file(file), values(values) {}
+        : file(file), values(values)
+    {
+    }
 
     void run(const std::vector<std::string> &lines);
     bool write(const std::string &output);
 
-private:
+  private:
     void startTopic(const std::string &names, int line);
     void endParagraph();
     void addLine(const std::string &text, bool wrap, int line);
@@ -188,7 +197,8 @@ private:
     int blankLines = 0;
 };
 
-void Compiler::startTopic(const std::string &names, int line) {
+void Compiler::startTopic(const std::string &names, int line)
+{
     endParagraph();
     blankLines = 0;
     topics.emplace_back();
@@ -221,14 +231,16 @@ void Compiler::startTopic(const std::string &names, int line) {
             }
             v = known->second;
         } else if (known != values.end() && known->second != v) {
-            error(file, line, name + " is " + std::to_string(known->second) +
-                                  " in the headers, not " + std::to_string(v));
+            error(file, line,
+                  name + " is " + std::to_string(known->second) + " in the headers, not " +
+                      std::to_string(v));
             continue;
         }
         values[name] = v;
         if (!defined.insert(v).second) {
-            error(file, line, "a topic for context " + std::to_string(v) + " (" + name +
-                                  ") is already defined");
+            error(file, line,
+                  "a topic for context " + std::to_string(v) + " (" + name +
+                      ") is already defined");
             continue;
         }
         topics.back().contexts.push_back(v);
@@ -237,7 +249,8 @@ void Compiler::startTopic(const std::string &names, int line) {
         error(file, line, "topic without a context");
 }
 
-void Compiler::endParagraph() {
+void Compiler::endParagraph()
+{
     if (paraOpen && !topics.empty()) {
         if (paraWrap)
             para += '\n';
@@ -250,7 +263,8 @@ void Compiler::endParagraph() {
 // Copies text with its cross references replaced by their visible text
 // (blanks in it made 0xFF so that wrapping never splits a reference), and
 // notes each reference at its place in the topic's text.
-std::string Compiler::takeRefs(const std::string &text, int line) {
+std::string Compiler::takeRefs(const std::string &text, int line)
+{
     std::string out;
     Topic &t = topics.back();
     const size_t before = t.body.textLength() + para.size();
@@ -304,7 +318,8 @@ std::string Compiler::takeRefs(const std::string &text, int line) {
     return out;
 }
 
-void Compiler::addLine(const std::string &raw, bool wrap, int line) {
+void Compiler::addLine(const std::string &raw, bool wrap, int line)
+{
     if (paraOpen && wrap != paraWrap)
         endParagraph();
     std::string text = raw;
@@ -323,7 +338,8 @@ void Compiler::addLine(const std::string &raw, bool wrap, int line) {
         para += '\n';
 }
 
-void Compiler::run(const std::vector<std::string> &lines) {
+void Compiler::run(const std::vector<std::string> &lines)
+{
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string &l = lines[n];
         int line = int(n) + 1;
@@ -361,7 +377,8 @@ void Compiler::run(const std::vector<std::string> &lines) {
     resolve();
 }
 
-void Compiler::resolve() {
+void Compiler::resolve()
+{
     for (const PendingRef &r : refs) {
         auto known = values.find(r.name);
         if (known == values.end()) {
@@ -374,7 +391,8 @@ void Compiler::resolve() {
     }
 }
 
-bool Compiler::write(const std::string &output) {
+bool Compiler::write(const std::string &output)
+{
     fpstream *out = new fpstream(output.c_str(), std::ios::out | std::ios::trunc);
     if (!out->is_open()) {
         delete out;
@@ -396,7 +414,8 @@ bool Compiler::write(const std::string &output) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc < 4) {
         fprintf(stderr, "usage: tvhc SOURCE.txt OUTPUT.HLP HEADER.h [HEADER.h...]\n");
         return 2;

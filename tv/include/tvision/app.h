@@ -11,62 +11,62 @@
 const short apColor = 0, apBlackWhite = 1, apMonochrome = 2;
 
 // The standard application palettes (63 entries).
-#define cpAppColor \
-    "\x71\x70\x78\x74\x20\x28\x24\x17\x1F\x1A\x31\x31\x1E\x71\x00" \
-    "\x37\x3F\x3A\x13\x13\x3E\x21\x00\x70\x7F\x7A\x13\x13\x70\x7F\x00" \
-    "\x70\x7F\x7A\x13\x13\x70\x70\x7F\x7E\x20\x2B\x2F\x78\x2E\x70\x30" \
+#define cpAppColor                                                                                 \
+    "\x71\x70\x78\x74\x20\x28\x24\x17\x1F\x1A\x31\x31\x1E\x71\x00"                                 \
+    "\x37\x3F\x3A\x13\x13\x3E\x21\x00\x70\x7F\x7A\x13\x13\x70\x7F\x00"                             \
+    "\x70\x7F\x7A\x13\x13\x70\x70\x7F\x7E\x20\x2B\x2F\x78\x2E\x70\x30"                             \
     "\x3F\x3E\x1F\x2F\x1A\x20\x72\x31\x31\x30\x2F\x3E\x31\x13\x00\x00"
-#define cpAppBlackWhite \
-    "\x70\x70\x78\x7F\x07\x07\x0F\x07\x0F\x07\x70\x70\x07\x70\x00" \
-    "\x07\x0F\x07\x70\x70\x07\x70\x00\x70\x7F\x7F\x70\x07\x70\x07\x00" \
-    "\x70\x7F\x7F\x70\x07\x70\x70\x7F\x7F\x07\x0F\x0F\x78\x0F\x78\x07" \
+#define cpAppBlackWhite                                                                            \
+    "\x70\x70\x78\x7F\x07\x07\x0F\x07\x0F\x07\x70\x70\x07\x70\x00"                                 \
+    "\x07\x0F\x07\x70\x70\x07\x70\x00\x70\x7F\x7F\x70\x07\x70\x07\x00"                             \
+    "\x70\x7F\x7F\x70\x07\x70\x70\x7F\x7F\x07\x0F\x0F\x78\x0F\x78\x07"                             \
     "\x0F\x0F\x0F\x70\x0F\x07\x70\x70\x70\x07\x70\x0F\x07\x07\x00\x00"
-#define cpAppMonochrome \
-    "\x70\x07\x07\x0F\x70\x70\x70\x07\x0F\x07\x70\x70\x07\x70\x00" \
-    "\x07\x0F\x07\x70\x70\x07\x70\x00\x70\x70\x70\x07\x07\x70\x07\x00" \
-    "\x70\x70\x70\x07\x07\x70\x70\x70\x0F\x07\x07\x0F\x70\x0F\x70\x07" \
+#define cpAppMonochrome                                                                            \
+    "\x70\x07\x07\x0F\x70\x70\x70\x07\x0F\x07\x70\x70\x07\x70\x00"                                 \
+    "\x07\x0F\x07\x70\x70\x07\x70\x00\x70\x70\x70\x07\x07\x70\x07\x00"                             \
+    "\x70\x70\x70\x07\x07\x70\x70\x70\x0F\x07\x07\x0F\x70\x0F\x70\x07"                             \
     "\x0F\x0F\x07\x70\x07\x07\x70\x07\x07\x07\x70\x0F\x07\x07\x00\x00"
 
 #define cpBackground "\x01"
 
 // The desktop's pattern (0xB0 by default), in entry 1.
 class TBackground : public TView {
-public:
+  public:
     TBackground(const TRect &bounds, char aPattern);
 
     void draw() override;
     TPalette &getPalette() const override;
 
-protected:
+  protected:
     char pattern;
 
-private:
+  private:
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TBackground(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 
-protected:
+  protected:
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
 
 // Supplies the desktop's background.
 class TDeskInit {
-public:
+  public:
     TDeskInit(TBackground *(*cBackground)(TRect));
 
-protected:
+  protected:
     TBackground *(*createBackground)(TRect);
 };
 
 // The area between menu bar and status line that holds the windows.
 class TDeskTop : public TGroup, public virtual TDeskInit {
-public:
+  public:
     TDeskTop(const TRect &bounds);
 
     void handleEvent(TEvent &event) override;
@@ -76,13 +76,13 @@ public:
     TBackground *background;
     static const char defaultBkgrnd;
 
-private:
+  private:
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TDeskTop(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };
@@ -93,11 +93,11 @@ class TDialog;
 
 // Supplies the program's status line, menu bar and desktop.
 class TProgInit {
-public:
+  public:
     TProgInit(TStatusLine *(*cStatusLine)(TRect), TMenuBar *(*cMenuBar)(TRect),
               TDeskTop *(*cDeskTop)(TRect));
 
-protected:
+  protected:
     TStatusLine *(*createStatusLine)(TRect);
     TMenuBar *(*createMenuBar)(TRect);
     TDeskTop *(*createDeskTop)(TRect);
@@ -108,7 +108,7 @@ protected:
 // starts the terminal unless a device (the headless one in tests) has been
 // installed before.
 class TProgram : public TGroup, public virtual TProgInit {
-public:
+  public:
     TProgram();
     ~TProgram();
 
@@ -140,17 +140,17 @@ public:
     static TDeskTop *deskTop;
     static short appPalette;
 
-protected:
+  protected:
     static TEvent pending;
 
-private:
+  private:
     void screenChanged();
 };
 
 // The program with the screen, keyboard and mouse handed back and taken
 // again by suspend and resume (for a shell).
 class TApplication : public TProgram {
-public:
+  public:
     TApplication();
     ~TApplication();
 

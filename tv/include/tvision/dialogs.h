@@ -7,12 +7,13 @@
 #include <tvision/views.h>
 
 // Button flags.
-const ushort bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02,
-             bfBroadcast = 0x04, bfGrabFocus = 0x08;
+const ushort bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02, bfBroadcast = 0x04,
+             bfGrabFocus = 0x08;
 
 // Dialog palette: entries 32 to 63 of the application palette.
-#define cpDialog "\x20\x21\x22\x23\x24\x25\x26\x27\x28\x29\x2A\x2B\x2C\x2D\x2E\x2F" \
-                 "\x30\x31\x32\x33\x34\x35\x36\x37\x38\x39\x3A\x3B\x3C\x3D\x3E\x3F"
+#define cpDialog                                                                                   \
+    "\x20\x21\x22\x23\x24\x25\x26\x27\x28\x29\x2A\x2B\x2C\x2D\x2E\x2F"                             \
+    "\x30\x31\x32\x33\x34\x35\x36\x37\x38\x39\x3A\x3B\x3C\x3D\x3E\x3F"
 #define cpStaticText "\x06"
 #define cpLabel "\x07\x08\x09\x09"
 #define cpButton "\x0A\x0B\x0C\x0D\x0E\x0E\x0E\x0F"
@@ -23,20 +24,20 @@ const ushort bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02,
 // button, and cmOK, cmCancel, cmYes and cmNo end its modal run; closing
 // with anything but cmCancel asks the controls whether they are valid.
 class TDialog : public TWindow {
-public:
+  public:
     TDialog(const TRect &bounds, const char *aTitle);
 
     TPalette &getPalette() const override;
     void handleEvent(TEvent &event) override;
     Boolean valid(ushort command) override;
 
-private:
+  private:
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TDialog(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };
@@ -44,7 +45,7 @@ public:
 // One line of text entry that scrolls horizontally. Its data is the whole
 // text buffer of maxLen + 1 bytes.
 class TInputLine : public TView {
-public:
+  public:
     TInputLine(const TRect &bounds, int aMaxLen);
     ~TInputLine();
 
@@ -64,7 +65,7 @@ public:
     int selStart;
     int selEnd;
 
-private:
+  private:
     Boolean canScroll(int delta);
     int mouseDelta(TEvent &event);
     int mousePos(TEvent &event);
@@ -76,14 +77,14 @@ private:
 
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TInputLine(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 
-protected:
+  protected:
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
@@ -91,7 +92,7 @@ protected:
 // A push button that issues its command. A bfDefault button is pressed by
 // Enter unless another button has the focus, which then takes its place.
 class TButton : public TView {
-public:
+  public:
     TButton(const TRect &bounds, const char *aTitle, ushort aCommand, ushort aFlags);
     ~TButton();
 
@@ -106,25 +107,25 @@ public:
     const char *title;
     static const char *shadows;
 
-protected:
+  protected:
     ushort command;
     uchar flags;
     Boolean amDefault;
 
-private:
+  private:
     void drawTitle(TDrawBuffer &b, int s, int i, ushort cButton, Boolean down);
     static const char *markers;
 
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TButton(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 
-protected:
+  protected:
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
@@ -132,7 +133,7 @@ protected:
 // A linked list of strings for building clusters:
 // new TSItem("~O~ne", new TSItem("~T~wo", 0)).
 class TSItem {
-public:
+  public:
     TSItem(const char *aValue, TSItem *aNext) : value(newStr(aValue)), next(aNext) {}
     ~TSItem() { delete[] value; }
 
@@ -144,7 +145,7 @@ public:
 // arrows, Space, hot keys or the mouse. The data is a 16-bit value; the
 // help context is the cluster's own plus the index of the focused item.
 class TCluster : public TView {
-public:
+  public:
     TCluster(const TRect &bounds, TSItem *aStrings);
     ~TCluster();
 
@@ -160,12 +161,12 @@ public:
     void setData(void *rec) override;
     void setState(ushort aState, Boolean enable) override;
 
-protected:
+  protected:
     ushort value;
     int sel;
     TStringCollection *strings;
 
-private:
+  private:
     int column(int item);
     int findSel(TPoint p);
     int row(int item);
@@ -173,21 +174,21 @@ private:
 
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TCluster(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 
-protected:
+  protected:
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
 
 // One of several: value is the index of the chosen item.
 class TRadioButtons : public TCluster {
-public:
+  public:
     TRadioButtons(const TRect &bounds, TSItem *aStrings) : TCluster(bounds, aStrings) {}
 
     void draw() override;
@@ -196,35 +197,35 @@ public:
     void press(int item) override;
     void setData(void *rec) override;
 
-private:
+  private:
     static const char *button;
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TRadioButtons(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };
 
 // Any of several: bit i of value is item i.
 class TCheckBoxes : public TCluster {
-public:
+  public:
     TCheckBoxes(const TRect &bounds, TSItem *aStrings) : TCluster(bounds, aStrings) {}
 
     void draw() override;
     Boolean mark(int item) override;
     void press(int item) override;
 
-private:
+  private:
     static const char *button;
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TCheckBoxes(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };
@@ -232,7 +233,7 @@ public:
 // A fixed text, wrapped at the view's width. A line starting with 0x03 is
 // centred; a newline breaks the line.
 class TStaticText : public TView {
-public:
+  public:
     TStaticText(const TRect &bounds, const char *aText);
     ~TStaticText();
 
@@ -240,20 +241,20 @@ public:
     TPalette &getPalette() const override;
     virtual void getText(char *s);
 
-protected:
+  protected:
     const char *text;
 
-private:
+  private:
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TStaticText(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 
-protected:
+  protected:
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
@@ -262,7 +263,7 @@ protected:
 // letter when the focused control does not take it) or a click focuses
 // the linked view, and it lights up while that view has the focus.
 class TLabel : public TStaticText {
-public:
+  public:
     TLabel(const TRect &bounds, const char *aText, TView *aLink);
 
     void draw() override;
@@ -270,22 +271,22 @@ public:
     void handleEvent(TEvent &event) override;
     void shutDown() override;
 
-protected:
+  protected:
     TView *link;
     Boolean light;
 
-private:
+  private:
     void focusLink(TEvent &event);
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TLabel(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 
-protected:
+  protected:
     void write(opstream &) override;
     void *read(ipstream &) override;
 };

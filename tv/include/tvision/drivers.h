@@ -8,11 +8,9 @@
 #include <tvision/objects.h>
 
 // Event classes (TEvent::what) and masks.
-const ushort evMouseDown = 0x0001, evMouseUp = 0x0002, evMouseMove = 0x0004,
-             evMouseAuto = 0x0008, evKeyDown = 0x0010, evCommand = 0x0100,
-             evBroadcast = 0x0200;
-const ushort evNothing = 0x0000, evMouse = 0x000F, evKeyboard = 0x0010,
-             evMessage = 0xFF00;
+const ushort evMouseDown = 0x0001, evMouseUp = 0x0002, evMouseMove = 0x0004, evMouseAuto = 0x0008,
+             evKeyDown = 0x0010, evCommand = 0x0100, evBroadcast = 0x0200;
+const ushort evNothing = 0x0000, evMouse = 0x000F, evKeyboard = 0x0010, evMessage = 0xFF00;
 
 // Mouse buttons and mouse event flags.
 const uchar mbLeftButton = 0x01, mbRightButton = 0x02, mbMiddleButton = 0x04;
@@ -21,8 +19,8 @@ const ushort meMouseMoved = 0x01, meDoubleClick = 0x02;
 struct MouseEventType {
     uchar buttons;
     Boolean doubleClick;
-    TPoint where;            // global screen position
-    ushort eventFlags;       // meMouseMoved, meDoubleClick
+    TPoint where;       // global screen position
+    ushort eventFlags;  // meMouseMoved, meDoubleClick
     ushort controlKeyState;
 };
 
@@ -69,7 +67,7 @@ struct TEvent {
 // repeat of a held button are made here from a tick count (about 18.2
 // ticks a second) that tests may replace with their own clock.
 class TEventQueue {
-public:
+  public:
     static void getMouseEvent(TEvent &event);
     static void getKeyEvent(TEvent &event);
     // Waits at most timeoutMs for input (negative: for ever); True when some
@@ -85,9 +83,9 @@ public:
     // Forgets held buttons, the last click and any input not yet taken.
     static void reset();
 
-    static ushort doubleDelay;   // ticks between the presses of a double click
-    static ushort repeatDelay;   // ticks before the first evMouseAuto
-    static Boolean mouseReverse; // swap left and right buttons
+    static ushort doubleDelay;    // ticks between the presses of a double click
+    static ushort repeatDelay;    // ticks before the first evMouseAuto
+    static Boolean mouseReverse;  // swap left and right buttons
 
     // Set when the device asks the program to end (hang-up, termination
     // signal, the end of a test script): every modal loop then returns
@@ -96,7 +94,7 @@ public:
     // Set when the device changed its size; TProgram takes and clears it.
     static Boolean resized;
 
-private:
+  private:
     static MouseEventType lastMouse;
     static MouseEventType downMouse;
     static ushort downTicks;
@@ -108,7 +106,7 @@ private:
 // attribute in the high byte), screenWidth cells a row. Views draw into
 // screenBuffer; flushScreen sends it to the device.
 class TScreen {
-public:
+  public:
     enum { smBW80 = 0x0002, smCO80 = 0x0003, smMono = 0x0007, smFont8x8 = 0x0100 };
 
     // Takes the size and colour depth from the device (starting the
@@ -136,7 +134,7 @@ public:
     static int cursorX, cursorY;
     static ushort startupMode;
 
-private:
+  private:
     static Boolean terminalStarted;
 };
 
@@ -149,7 +147,7 @@ class TDrawBuffer {
     friend class TView;
     friend class TFrame;
 
-public:
+  public:
     // Fills count cells from indent: c 0 keeps the characters, attr 0 the
     // attributes.
     void moveChar(ushort indent, char c, ushort attr, ushort count);
@@ -163,7 +161,7 @@ public:
     void putAttribute(ushort indent, ushort attr);
     void putChar(ushort indent, ushort c);
 
-protected:
+  protected:
     ushort data[maxViewWidth];
 };
 

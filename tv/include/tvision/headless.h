@@ -19,7 +19,7 @@
 #include <string>
 
 class THeadless {
-public:
+  public:
     explicit THeadless(int cols = 80, int rows = 25, int colors = 16);
     ~THeadless();
     THeadless(const THeadless &) = delete;
@@ -78,7 +78,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl;
 };
 

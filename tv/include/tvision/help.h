@@ -14,7 +14,7 @@
 // references, Enter or a click follows one, Esc closes the window. The
 // viewer owns the help file.
 class THelpViewer : public TScroller {
-public:
+  public:
     THelpViewer(const TRect &bounds, TScrollBar *aHScrollBar, TScrollBar *aVScrollBar,
                 THelpFile *aHelpFile, ushort context);
     ~THelpViewer();
@@ -38,13 +38,13 @@ public:
 // (entries 64 to 71). A help file that failed its checks makes the window
 // invalid, so validView refuses it.
 class THelpWindow : public TWindow {
-public:
+  public:
     THelpWindow(THelpFile *hFile, ushort context);
 
     TPalette &getPalette() const override;
     Boolean valid(ushort command) override;
 
-private:
+  private:
     Boolean fileGood;
 };
 

@@ -47,7 +47,7 @@ struct TCrossRef {
 // The text of one help topic and its cross references, laid out in lines
 // for a given width.
 class THelpTopic : public TObject {
-public:
+  public:
     THelpTopic();
 
     void addParagraph(Boolean wrap, const std::string &text);
@@ -72,7 +72,7 @@ public:
     std::vector<TParagraph> paragraphs;
     std::vector<TCrossRef> crossRefs;
 
-private:
+  private:
     struct Line {
         size_t start;
         size_t length;
@@ -86,7 +86,7 @@ private:
 
 // File offsets of the topics, by help context.
 class THelpIndex : public TObject {
-public:
+  public:
     // The topic's offset, or -1 when the context has none.
     long position(int context) const;
     void add(int context, long pos);
@@ -99,8 +99,8 @@ public:
 
 // Status of a help file.
 const ushort hfOK = 0,
-             hfNoFile = 1,     // the stream did not open
-             hfBadFormat = 2;  // empty, truncated or not a help file
+             hfNoFile = 1,  // the stream did not open
+    hfBadFormat = 2;        // empty, truncated or not a help file
 
 // A help file on a file stream, which it owns and deletes. Opened on an
 // existing file it reads and checks the index and every topic; status
@@ -108,7 +108,7 @@ const ushort hfOK = 0,
 // for writing (the help compiler) it takes topics with putTopic and writes
 // index and header in finish.
 class THelpFile : public TObject {
-public:
+  public:
     explicit THelpFile(fpstream &s);
     ~THelpFile();
 
@@ -131,7 +131,7 @@ public:
     long indexPos;
     ushort status;
 
-private:
+  private:
     Boolean readTopicAt(long pos, THelpTopic &topic);
     Boolean readRecordStart(const char *name);
     Boolean readRecordEnd();

@@ -9,9 +9,8 @@
 
 // Scroll bar options and parts.
 const ushort sbHorizontal = 0x0000, sbVertical = 0x0001, sbHandleKeyboard = 0x0002;
-const int sbLeftArrow = 0, sbRightArrow = 1, sbPageLeft = 2, sbPageRight = 3,
-          sbUpArrow = 4, sbDownArrow = 5, sbPageUp = 6, sbPageDown = 7,
-          sbIndicator = 8;
+const int sbLeftArrow = 0, sbRightArrow = 1, sbPageLeft = 2, sbPageRight = 3, sbUpArrow = 4,
+          sbDownArrow = 5, sbPageUp = 6, sbPageDown = 7, sbIndicator = 8;
 
 #define cpScrollBar "\x04\x05\x05"
 #define cpScroller "\x06\x07"
@@ -28,7 +27,7 @@ typedef char TScrollChars[5];
 // change the value; every change broadcasts cmScrollBarChanged to the
 // owner, every click cmScrollBarClicked first.
 class TScrollBar : public TView {
-public:
+  public:
     TScrollBar(const TRect &bounds);
 
     void draw() override;
@@ -52,7 +51,7 @@ public:
     int pgStep;
     int arStep;
 
-private:
+  private:
     int getPartCode(TPoint mouse);
     static TScrollChars vChars;
     static TScrollChars hChars;
@@ -61,7 +60,7 @@ private:
 // A view onto a larger area, offset by delta, which its scroll bars
 // control; limit is the size of the whole area.
 class TScroller : public TView {
-public:
+  public:
     TScroller(const TRect &bounds, TScrollBar *aHScrollBar, TScrollBar *aVScrollBar);
 
     void changeBounds(const TRect &bounds) override;
@@ -76,7 +75,7 @@ public:
 
     TPoint delta;
 
-protected:
+  protected:
     uchar drawLock;
     Boolean drawFlag;
     TScrollBar *hScrollBar;
@@ -87,7 +86,7 @@ protected:
 // Items in one or more columns, one focused, scrolled by a vertical bar;
 // Space or a double click selects the focused item.
 class TListViewer : public TView {
-public:
+  public:
     TListViewer(const TRect &bounds, ushort aNumCols, TScrollBar *aHScrollBar,
                 TScrollBar *aVScrollBar);
 
@@ -116,7 +115,7 @@ public:
 // A list viewer over a collection of strings (which it owns once given).
 // Any collection serves, sorted or not.
 class TListBox : public TListViewer {
-public:
+  public:
     TListBox(const TRect &bounds, ushort aNumCols, TScrollBar *aScrollBar);
     ~TListBox();
 
@@ -127,7 +126,7 @@ public:
     void setData(void *rec) override;
     TNSCollection *list() { return items; }
 
-protected:
+  protected:
     TNSCollection *items;
 };
 
@@ -140,7 +139,7 @@ struct TListBoxRec {
 // A list box over a sorted collection: typing letters focuses the first
 // item that starts with what was typed (Backspace takes a letter back).
 class TSortedListBox : public TListBox {
-public:
+  public:
     TSortedListBox(const TRect &bounds, ushort aNumCols, TScrollBar *aScrollBar);
 
     void handleEvent(TEvent &event) override;
@@ -148,14 +147,14 @@ public:
     void newList(TNSCollection *aList) override;
     TSortedCollection *list() { return static_cast<TSortedCollection *>(items); }
 
-protected:
+  protected:
     // The search key for the typed prefix, as the collection's keyOf gives.
     virtual void *getKey(const char *s);
 
     uchar shiftState;
     short searchPos;
 
-private:
+  private:
     char searchText[256];
 };
 
@@ -172,9 +171,9 @@ void doneHistory();
 
 // The strings of one history list, newest last.
 class THistoryViewer : public TListViewer {
-public:
-    THistoryViewer(const TRect &bounds, TScrollBar *aHScrollBar,
-                   TScrollBar *aVScrollBar, ushort aHistoryId);
+  public:
+    THistoryViewer(const TRect &bounds, TScrollBar *aHScrollBar, TScrollBar *aVScrollBar,
+                   ushort aHistoryId);
 
     TPalette &getPalette() const override;
     void getText(char *dest, short item, short maxLen) override;
@@ -187,14 +186,14 @@ public:
 // A window with a history viewer; Enter or a double click ends it with
 // cmOK, Esc with cmCancel.
 class THistoryWindow : public TWindow {
-public:
+  public:
     THistoryWindow(const TRect &bounds, ushort historyId);
 
     TPalette &getPalette() const override;
     virtual void getSelection(char *dest);
     virtual TListViewer *initViewer(TRect r, TWindow *win, ushort historyId);
 
-protected:
+  protected:
     TListViewer *viewer;
 };
 
@@ -202,7 +201,7 @@ protected:
 // Down key in the focused line); the line's text is added to the list
 // when a button is pressed and when the line loses the focus.
 class THistory : public TView {
-public:
+  public:
     THistory(const TRect &bounds, TInputLine *aLink, ushort aHistoryId);
 
     void draw() override;
@@ -214,7 +213,7 @@ public:
 
     static const char *icon;
 
-protected:
+  protected:
     TInputLine *link;
     ushort historyId;
 };

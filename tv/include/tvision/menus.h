@@ -14,11 +14,11 @@ class TSubMenu;
 // One menu entry: a command with an optional hot key and key text, a
 // submenu, or (no name) a separator line.
 class TMenuItem {
-public:
-    TMenuItem(const char *aName, ushort aCommand, ushort aKeyCode,
-              ushort aHelpCtx = hcNoContext, const char *p = 0, TMenuItem *aNext = 0);
-    TMenuItem(const char *aName, ushort aKeyCode, TMenu *aSubMenu,
-              ushort aHelpCtx = hcNoContext, TMenuItem *aNext = 0);
+  public:
+    TMenuItem(const char *aName, ushort aCommand, ushort aKeyCode, ushort aHelpCtx = hcNoContext,
+              const char *p = 0, TMenuItem *aNext = 0);
+    TMenuItem(const char *aName, ushort aKeyCode, TMenu *aSubMenu, ushort aHelpCtx = hcNoContext,
+              TMenuItem *aNext = 0);
     ~TMenuItem();
 
     void append(TMenuItem *aNext);
@@ -38,7 +38,7 @@ public:
 // A submenu title; "+ item" adds items to the last submenu of a chain,
 // "+ submenu" adds another submenu.
 class TSubMenu : public TMenuItem {
-public:
+  public:
     TSubMenu(const char *nm, ushort key, ushort helpCtx = hcNoContext);
 };
 
@@ -51,7 +51,7 @@ TMenuItem &newLine();
 // A list of items and the one highlighted when the menu opens (the first,
 // then the last one chosen).
 class TMenu {
-public:
+  public:
     TMenu() : items(0), deflt(0) {}
     TMenu(TMenuItem &itemList) : items(&itemList), deflt(&itemList) {}
     TMenu(TMenuItem &itemList, TMenuItem &TheDefault) : items(&itemList), deflt(&TheDefault) {}
@@ -64,7 +64,7 @@ public:
 // What a menu bar and its boxes share: running the menu modally, hot keys
 // and help contexts of the highlighted item.
 class TMenuView : public TView {
-public:
+  public:
     TMenuView(const TRect &bounds, TMenu *aMenu, TMenuView *aParent = 0);
     TMenuView(const TRect &bounds);
 
@@ -82,7 +82,7 @@ public:
     TMenu *menu;
     TMenuItem *current;
 
-protected:
+  protected:
     void nextItem();
     void prevItem();
     void trackKey(Boolean findNext);
@@ -98,7 +98,7 @@ protected:
 // The menu titles along the top row; F10 and Alt+letter open them, and
 // the hot keys of all items work from anywhere.
 class TMenuBar : public TMenuView {
-public:
+  public:
     TMenuBar(const TRect &bounds, TMenu *aMenu);
     TMenuBar(const TRect &bounds, TSubMenu &aMenu);
     ~TMenuBar();
@@ -109,7 +109,7 @@ public:
 
 // A dropped-down box of items with a shadow.
 class TMenuBox : public TMenuView {
-public:
+  public:
     TMenuBox(const TRect &bounds, TMenu *aMenu, TMenuView *aParentMenu);
 
     void draw() override;
@@ -117,14 +117,14 @@ public:
 
     static const char *frameChars;
 
-private:
+  private:
     void frameLine(TDrawBuffer &, short n);
 };
 
 // One status line entry: the shown text (0 for a hidden one), its key and
 // the command the key or a click issues.
 class TStatusItem {
-public:
+  public:
     TStatusItem(const char *aText, ushort key, ushort cmd, TStatusItem *aNext = 0);
     ~TStatusItem();
 
@@ -136,9 +136,11 @@ public:
 
 // The items shown while the focused view's help context lies in min..max.
 class TStatusDef {
-public:
+  public:
     TStatusDef(ushort aMin, ushort aMax, TStatusItem *someItems = 0, TStatusDef *aNext = 0)
-        : next(aNext), min(aMin), max(aMax), items(someItems) {}
+        : next(aNext), min(aMin), max(aMax), items(someItems)
+    {
+    }
 
     TStatusDef *next;
     ushort min;
@@ -153,7 +155,7 @@ TStatusDef &operator+(TStatusDef &s1, TStatusDef &s2);
 // the current help context, then hint(helpCtx). An item's key is turned
 // into its command in every modal loop.
 class TStatusLine : public TView {
-public:
+  public:
     TStatusLine(const TRect &bounds, TStatusDef &aDefs);
     ~TStatusLine();
 
@@ -163,11 +165,11 @@ public:
     virtual const char *hint(ushort aHelpCtx);
     void update();
 
-protected:
+  protected:
     TStatusItem *items;
     TStatusDef *defs;
 
-private:
+  private:
     void drawSelect(TStatusItem *selected);
     void findItems();
     TStatusItem *itemMouseIsIn(TPoint);

@@ -9,16 +9,35 @@
 
 // A screen position or a size, in character cells.
 class TPoint {
-public:
-    TPoint &operator+=(const TPoint &adder) { x += adder.x; y += adder.y; return *this; }
-    TPoint &operator-=(const TPoint &subber) { x -= subber.x; y -= subber.y; return *this; }
-    friend TPoint operator-(const TPoint &one, const TPoint &two) {
-        TPoint r; r.x = one.x - two.x; r.y = one.y - two.y; return r;
+  public:
+    TPoint &operator+=(const TPoint &adder)
+    {
+        x += adder.x;
+        y += adder.y;
+        return *this;
     }
-    friend TPoint operator+(const TPoint &one, const TPoint &two) {
-        TPoint r; r.x = one.x + two.x; r.y = one.y + two.y; return r;
+    TPoint &operator-=(const TPoint &subber)
+    {
+        x -= subber.x;
+        y -= subber.y;
+        return *this;
     }
-    friend int operator==(const TPoint &one, const TPoint &two) {
+    friend TPoint operator-(const TPoint &one, const TPoint &two)
+    {
+        TPoint r;
+        r.x = one.x - two.x;
+        r.y = one.y - two.y;
+        return r;
+    }
+    friend TPoint operator+(const TPoint &one, const TPoint &two)
+    {
+        TPoint r;
+        r.x = one.x + two.x;
+        r.y = one.y + two.y;
+        return r;
+    }
+    friend int operator==(const TPoint &one, const TPoint &two)
+    {
         return one.x == two.x && one.y == two.y;
     }
     friend int operator!=(const TPoint &one, const TPoint &two) { return !(one == two); }
@@ -28,18 +47,39 @@ public:
 
 // A rectangle from a (inclusive) to b (exclusive), so that its size is b - a.
 class TRect {
-public:
-    TRect(int ax, int ay, int bx, int by) { a.x = ax; a.y = ay; b.x = bx; b.y = by; }
+  public:
+    TRect(int ax, int ay, int bx, int by)
+    {
+        a.x = ax;
+        a.y = ay;
+        b.x = bx;
+        b.y = by;
+    }
     TRect(TPoint p1, TPoint p2) : a(p1), b(p2) {}
     TRect() { a.x = a.y = b.x = b.y = 0; }
 
-    TRect &move(int aDX, int aDY) { a.x += aDX; a.y += aDY; b.x += aDX; b.y += aDY; return *this; }
-    TRect &grow(int aDX, int aDY) { a.x -= aDX; a.y -= aDY; b.x += aDX; b.y += aDY; return *this; }
+    TRect &move(int aDX, int aDY)
+    {
+        a.x += aDX;
+        a.y += aDY;
+        b.x += aDX;
+        b.y += aDY;
+        return *this;
+    }
+    TRect &grow(int aDX, int aDY)
+    {
+        a.x -= aDX;
+        a.y -= aDY;
+        b.x += aDX;
+        b.y += aDY;
+        return *this;
+    }
     // The common part of both rectangles (empty when they do not meet).
     TRect &intersect(const TRect &r);
     // The smallest rectangle holding both.
     TRect &Union(const TRect &r);
-    Boolean contains(const TPoint &p) const {
+    Boolean contains(const TPoint &p) const
+    {
         return Boolean(p.x >= a.x && p.x < b.x && p.y >= a.y && p.y < b.y);
     }
     Boolean operator==(const TRect &r) const { return Boolean(a == r.a && b == r.b); }
@@ -52,7 +92,7 @@ public:
 // The common base of the framework's objects: shutDown releases what an
 // object holds before destroy deletes it.
 class TObject {
-public:
+  public:
     virtual ~TObject() {}
     static void destroy(TObject *o);
     virtual void shutDown() {}
@@ -70,7 +110,7 @@ const int ccNotFound = -1;
 // A growing array of pointers that does not own its items unless freeItem
 // is overridden (TCollection deletes them).
 class TNSCollection : public TObject {
-public:
+  public:
     TNSCollection(int aLimit, int aDelta);
     ~TNSCollection();
     void shutDown() override;
@@ -99,7 +139,7 @@ public:
     int delta;
     Boolean shouldDelete;
 
-protected:
+  protected:
     TNSCollection();
     virtual void freeItem(void *item);
 };
@@ -107,9 +147,10 @@ protected:
 // A collection kept in the order of compare(keyOf(item)); duplicates are
 // refused unless the flag is set.
 class TNSSortedCollection : public TNSCollection {
-public:
-    TNSSortedCollection(int aLimit, int aDelta)
-        : TNSCollection(aLimit, aDelta), duplicates(False) {}
+  public:
+    TNSSortedCollection(int aLimit, int aDelta) : TNSCollection(aLimit, aDelta), duplicates(False)
+    {
+    }
     virtual Boolean search(void *key, int &index);
     int indexOf(void *item) override;
     int insert(void *item) override;
@@ -117,29 +158,29 @@ public:
     Boolean duplicates;
     virtual void *keyOf(void *item) { return item; }
 
-protected:
+  protected:
     TNSSortedCollection() : duplicates(False) {}
     virtual int compare(void *key1, void *key2) = 0;
 };
 
 // Collections that own (delete) their items.
 class TCollection : public TNSCollection {
-public:
+  public:
     TCollection(int aLimit, int aDelta) : TNSCollection(aLimit, aDelta) {}
 };
 
 class TSortedCollection : public TNSSortedCollection {
-public:
+  public:
     TSortedCollection(int aLimit, int aDelta) : TNSSortedCollection(aLimit, aDelta) {}
 };
 
 // Sorted strings (char arrays made with newStr), compared with strcmp.
 class TStringCollection : public TSortedCollection {
-public:
+  public:
     TStringCollection(short aLimit, short aDelta) : TSortedCollection(aLimit, aDelta) {}
     ~TStringCollection() { freeAll(); }
 
-private:
+  private:
     int compare(void *key1, void *key2) override;
     void freeItem(void *item) override;
 };

@@ -17,12 +17,11 @@
 const int MAXPATH = 80;
 
 // Attribute bits of a listed entry.
-const uchar FA_RDONLY = 0x01, FA_HIDDEN = 0x02, FA_SYSTEM = 0x04,
-            FA_DIREC = 0x10, FA_ARCH = 0x20;
+const uchar FA_RDONLY = 0x01, FA_HIDDEN = 0x02, FA_SYSTEM = 0x04, FA_DIREC = 0x10, FA_ARCH = 0x20;
 
 // Commands and broadcasts of the file dialog.
-const ushort cmFileOpen = 1001, cmFileReplace = 1002, cmFileClear = 1003,
-             cmFileInit = 1004, cmChangeDir = 1005, cmRevert = 1006;
+const ushort cmFileOpen = 1001, cmFileReplace = 1002, cmFileClear = 1003, cmFileInit = 1004,
+             cmChangeDir = 1005, cmRevert = 1006;
 const ushort cmFileFocused = 102, cmFileDoubleClicked = 103;
 
 // File dialog options.
@@ -47,12 +46,12 @@ Boolean wildcardMatch(const char *wildCard, const char *name);
 // Directory entries in the dialog's order: files by name, then
 // directories by name, ".." last. It owns its records.
 class TFileCollection : public TSortedCollection {
-public:
+  public:
     TFileCollection(short aLimit, short aDelta) : TSortedCollection(aLimit, aDelta) {}
 
     TSearchRec *at(short index) { return (TSearchRec *)TSortedCollection::at(index); }
 
-private:
+  private:
     void freeItem(void *item) override;
     int compare(void *key1, void *key2) override;
 };
@@ -60,7 +59,7 @@ private:
 // The dialog's name line: while another view has the focus it shows the
 // entry the file list focuses (a directory as "name/" and the wildcard).
 class TFileInputLine : public TInputLine {
-public:
+  public:
     TFileInputLine(const TRect &bounds, short aMaxLen);
 
     void handleEvent(TEvent &event) override;
@@ -70,7 +69,7 @@ public:
 // and "..". Focusing an entry broadcasts cmFileFocused, selecting it (Space,
 // double click) cmFileDoubleClicked; typing letters finds an entry.
 class TFileList : public TSortedListBox {
-public:
+  public:
     TFileList(const TRect &bounds, const char *aWildCard, TScrollBar *aScrollBar);
 
     void focusItem(short item) override;
@@ -87,7 +86,7 @@ public:
     // The directory listed last, ending in '/'.
     std::string directory;
 
-private:
+  private:
     void *getKey(const char *s) override;
     TSearchRec searchKey;
 };
@@ -95,7 +94,7 @@ private:
 // Two rows: the directory and wildcard being shown, and the focused
 // entry's name, size and date.
 class TFileInfoPane : public TView {
-public:
+  public:
     TFileInfoPane(const TRect &bounds);
 
     void draw() override;
@@ -111,9 +110,9 @@ public:
 // information pane. Typing a directory or a wildcard into the name line
 // and confirming changes the listing instead of closing the dialog.
 class TFileDialog : public TDialog {
-public:
-    TFileDialog(const char *aWildCard, const char *aTitle, const char *inputName,
-                ushort aOptions, uchar histId);
+  public:
+    TFileDialog(const char *aWildCard, const char *aTitle, const char *inputName, ushort aOptions,
+                uchar histId);
 
     void getData(void *rec) override;
     // The full path of the chosen name into s (MAXPATH bytes): blanks
@@ -131,7 +130,7 @@ public:
     // The directory being listed, ending in '/' (of any length).
     std::string directory;
 
-private:
+  private:
     void readDirectory();
     Boolean checkDirectory(const char *path);
     // What getFileName gives, without a length limit.

@@ -40,16 +40,16 @@ class TStreamable {
     friend class opstream;
     friend class ipstream;
 
-public:
+  public:
     virtual ~TStreamable() {}
 
-private:
+  private:
     virtual const char *streamableName() const = 0;
     // True for an object that a failed read left without anyone to own it
     // (a view not inserted anywhere); the stream then deletes it.
     virtual bool streamOrphan() const { return false; }
 
-protected:
+  protected:
     // Returns the object as the most-derived class's this pointer.
     virtual void *read(ipstream &) = 0;
     virtual void write(opstream &) = 0;
@@ -65,7 +65,7 @@ typedef TStreamable *(*BUILDER)();
 // Registration of one streamable class: constructing a TStreamableClass
 // object (usually a global) enters name and build function in the registry.
 class TStreamableClass {
-public:
+  public:
     TStreamableClass(const char *aName, BUILDER aBuild, int aDelta);
     // The registered class of that name, or 0.
     static const TStreamableClass *lookup(const char *aName);
@@ -76,13 +76,14 @@ public:
 };
 
 // Forces a registration object of another file to be linked in.
-#define __link(s) extern TStreamableClass s; \
+#define __link(s)                                                                                  \
+    extern TStreamableClass s;                                                                     \
     [[maybe_unused]] static const void *const __link_##s = &s;
 
 // The state of a stream: good until a read or write fails, a string does
 // not fit, a class is not registered or a file does not open.
 class pstream {
-public:
+  public:
     enum StreamableError { peNotRegistered = 1, peInvalidType = 2 };
     enum PointerTypes { ptNull, ptIndexed, ptObject };
 
@@ -99,7 +100,7 @@ public:
     int operator!() const { return fail(); }
     std::streambuf *rdbuf() const { return bp; }
 
-protected:
+  protected:
     pstream();
     void init(std::streambuf *sb);
     void setstate(int aState) { state |= aState; }
@@ -111,7 +112,7 @@ protected:
 
 // Reading side.
 class ipstream : virtual public pstream {
-public:
+  public:
     explicit ipstream(std::streambuf *sb);
     ~ipstream();
 
@@ -150,12 +151,12 @@ public:
     friend ipstream &operator>>(ipstream &, unsigned long &);
     friend ipstream &operator>>(ipstream &, TStreamable &);
 
-protected:
+  protected:
     ipstream();
     const TStreamableClass *readPrefix();
     void readSuffix();
 
-private:
+  private:
     void dropOrphans(size_t from, TStreamable *keep);
 
     std::vector<TStreamable *> objs;
@@ -165,7 +166,7 @@ private:
 
 // Writing side.
 class opstream : virtual public pstream {
-public:
+  public:
     explicit opstream(std::streambuf *sb);
     ~opstream();
 
@@ -196,25 +197,27 @@ public:
     friend opstream &operator<<(opstream &, unsigned long);
     friend opstream &operator<<(opstream &, TStreamable &);
 
-protected:
+  protected:
     opstream();
     void writePrefix(const TStreamable &t);
     void writeSuffix(const TStreamable &t);
 
-private:
+  private:
     std::map<const TStreamable *, ushort> objs;
 };
 
 // Objects by pointer, for any streamable class: 0 (null), a back reference
 // or the object itself. Reading an object of an unexpected class gives 0.
 template <class T, typename std::enable_if<std::is_base_of<TStreamable, T>::value, int>::type = 0>
-inline opstream &operator<<(opstream &os, T *t) {
+inline opstream &operator<<(opstream &os, T *t)
+{
     os.writeObject(t);
     return os;
 }
 
 template <class T, typename std::enable_if<std::is_base_of<TStreamable, T>::value, int>::type = 0>
-inline ipstream &operator>>(ipstream &is, T *&t) {
+inline ipstream &operator>>(ipstream &is, T *&t)
+{
     TStreamable *s = is.readObject();
     t = dynamic_cast<T *>(s);
     if (s && !t)
@@ -223,17 +226,17 @@ inline ipstream &operator>>(ipstream &is, T *&t) {
 }
 
 class iopstream : public ipstream, public opstream {
-public:
+  public:
     explicit iopstream(std::streambuf *sb);
     ~iopstream();
 
-protected:
+  protected:
     iopstream();
 };
 
 // The file underneath the file streams; binary mode is always added.
 class fpbase : virtual public pstream {
-public:
+  public:
     fpbase();
     fpbase(const char *name, std::ios::openmode omode);
     ~fpbase();
@@ -242,12 +245,12 @@ public:
     int is_open() const { return buf.is_open(); }
     std::filebuf *rdbuf() { return &buf; }
 
-private:
+  private:
     std::filebuf buf;
 };
 
 class ifpstream : public fpbase, public ipstream {
-public:
+  public:
     ifpstream();
     ifpstream(const char *name, std::ios::openmode omode = std::ios::in);
     ~ifpstream();
@@ -255,7 +258,7 @@ public:
 };
 
 class ofpstream : public fpbase, public opstream {
-public:
+  public:
     ofpstream();
     ofpstream(const char *name, std::ios::openmode omode = std::ios::out);
     ~ofpstream();
@@ -263,7 +266,7 @@ public:
 };
 
 class fpstream : public fpbase, public iopstream {
-public:
+  public:
     fpstream();
     fpstream(const char *name, std::ios::openmode omode);
     ~fpstream();

@@ -10,17 +10,16 @@
 #include <tvision/tobjstrm.h>
 
 // Standard commands.
-const ushort cmValid = 0, cmQuit = 1, cmError = 2, cmMenu = 3, cmClose = 4,
-             cmZoom = 5, cmResize = 6, cmNext = 7, cmPrev = 8, cmHelp = 9;
+const ushort cmValid = 0, cmQuit = 1, cmError = 2, cmMenu = 3, cmClose = 4, cmZoom = 5,
+             cmResize = 6, cmNext = 7, cmPrev = 8, cmHelp = 9;
 // Dialog commands.
 const ushort cmOK = 10, cmCancel = 11, cmYes = 12, cmNo = 13, cmDefault = 14;
 // Application commands.
-const ushort cmCut = 20, cmCopy = 21, cmPaste = 22, cmUndo = 23, cmClear = 24,
-             cmTile = 25, cmCascade = 26;
+const ushort cmCut = 20, cmCopy = 21, cmPaste = 22, cmUndo = 23, cmClear = 24, cmTile = 25,
+             cmCascade = 26;
 // Broadcasts.
-const ushort cmReceivedFocus = 50, cmReleasedFocus = 51,
-             cmCommandSetChanged = 52, cmScrollBarChanged = 53,
-             cmScrollBarClicked = 54, cmSelectWindowNum = 55,
+const ushort cmReceivedFocus = 50, cmReleasedFocus = 51, cmCommandSetChanged = 52,
+             cmScrollBarChanged = 53, cmScrollBarClicked = 54, cmSelectWindowNum = 55,
              cmListItemSelected = 56, cmScreenChanged = 57;
 // Dialog internals.
 const ushort cmRecordHistory = 60, cmGrabDefault = 61, cmReleaseDefault = 62;
@@ -29,26 +28,22 @@ const ushort cmRecordHistory = 60, cmGrabDefault = 61, cmReleaseDefault = 62;
 const ushort hcNoContext = 0, hcDragging = 1;
 
 // State flags.
-const ushort sfVisible = 0x001, sfCursorVis = 0x002, sfCursorIns = 0x004,
-             sfShadow = 0x008, sfActive = 0x010, sfSelected = 0x020,
-             sfFocused = 0x040, sfDragging = 0x080, sfDisabled = 0x100,
-             sfModal = 0x200, sfDefault = 0x400, sfExposed = 0x800;
+const ushort sfVisible = 0x001, sfCursorVis = 0x002, sfCursorIns = 0x004, sfShadow = 0x008,
+             sfActive = 0x010, sfSelected = 0x020, sfFocused = 0x040, sfDragging = 0x080,
+             sfDisabled = 0x100, sfModal = 0x200, sfDefault = 0x400, sfExposed = 0x800;
 
 // Option flags.
-const ushort ofSelectable = 0x001, ofTopSelect = 0x002, ofFirstClick = 0x004,
-             ofFramed = 0x008, ofPreProcess = 0x010, ofPostProcess = 0x020,
-             ofBuffered = 0x040, ofTileable = 0x080, ofCenterX = 0x100,
-             ofCenterY = 0x200, ofCentered = 0x300;
+const ushort ofSelectable = 0x001, ofTopSelect = 0x002, ofFirstClick = 0x004, ofFramed = 0x008,
+             ofPreProcess = 0x010, ofPostProcess = 0x020, ofBuffered = 0x040, ofTileable = 0x080,
+             ofCenterX = 0x100, ofCenterY = 0x200, ofCentered = 0x300;
 
 // Grow modes.
-const uchar gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04,
-            gfGrowHiY = 0x08, gfGrowAll = 0x0F, gfGrowRel = 0x10,
-            gfFixed = 0x20;
+const uchar gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04, gfGrowHiY = 0x08,
+            gfGrowAll = 0x0F, gfGrowRel = 0x10, gfFixed = 0x20;
 
 // Drag modes.
-const uchar dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitLoX = 0x10,
-            dmLimitLoY = 0x20, dmLimitHiX = 0x40, dmLimitHiY = 0x80,
-            dmLimitAll = 0xF0;
+const uchar dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitLoX = 0x10, dmLimitLoY = 0x20,
+            dmLimitHiX = 0x40, dmLimitHiY = 0x80, dmLimitAll = 0xF0;
 
 // Events routed by position and through the focus chain.
 const ushort positionalEvents = evMouse;
@@ -68,7 +63,7 @@ const short wpBlueWindow = 0, wpCyanWindow = 1, wpGrayWindow = 2;
 // The set of commands 0 to 255 that are enabled; commands from 256 up are
 // always enabled.
 class TCommandSet {
-public:
+  public:
     TCommandSet();
     TCommandSet(const TCommandSet &);
     TCommandSet &operator=(const TCommandSet &) = default;
@@ -90,13 +85,13 @@ public:
     friend int operator==(const TCommandSet &, const TCommandSet &);
     friend int operator!=(const TCommandSet &, const TCommandSet &);
 
-private:
+  private:
     uchar cmds[32];
 };
 
 // A palette: element 0 holds the length, elements 1 to length the entries.
 class TPalette {
-public:
+  public:
     TPalette(const char *d, ushort len);
     TPalette(const TPalette &);
     ~TPalette();
@@ -125,7 +120,7 @@ Boolean lowMemory();
 // handles the events routed to it and takes part in focus and data
 // exchange.
 class TView : public TObject, public TStreamable {
-public:
+  public:
     enum phaseType { phFocused, phPreProcess, phPostProcess };
     enum selectMode { normalSelect, enterSelect, leaveSelect };
 
@@ -140,8 +135,7 @@ public:
     Boolean containsMouse(TEvent &event);
 
     void locate(TRect &bounds);
-    virtual void dragView(TEvent &event, uchar mode, TRect &limits,
-                          TPoint minSize, TPoint maxSize);
+    virtual void dragView(TEvent &event, uchar mode, TRect &limits, TPoint minSize, TPoint maxSize);
     virtual void calcBounds(TRect &bounds, TPoint delta);
     virtual void changeBounds(const TRect &bounds);
     void growTo(short x, short y);
@@ -243,23 +237,22 @@ public:
 
     void shutDown() override;
 
-private:
-    void moveGrow(TPoint p, TPoint s, TRect &limits, TPoint minSize,
-                  TPoint maxSize, uchar mode);
+  private:
+    void moveGrow(TPoint p, TPoint s, TRect &limits, TPoint minSize, TPoint maxSize, uchar mode);
     void change(uchar mode, TPoint delta, TPoint &p, TPoint &s, ushort ctrlState);
     void writeCells(short x, short y, short w, short h, const ushort *b, int stride);
 
     const char *streamableName() const override { return name; }
     bool streamOrphan() const override { return owner == 0; }
 
-protected:
+  protected:
     TView(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 
-protected:
+  protected:
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
@@ -274,7 +267,7 @@ void *message(TView *receiver, ushort what, ushort command, void *infoPtr);
 // mouse events to the top-most view under the mouse, broadcasts to all.
 // Data exchange runs over the subviews in insertion order.
 class TGroup : public TView {
-public:
+  public:
     TGroup(const TRect &bounds);
     ~TGroup();
 
@@ -326,7 +319,7 @@ public:
     uchar lockFlag;
     ushort endState;
 
-private:
+  private:
     Boolean invalid(TView *p, ushort command);
     void focusView(TView *p, Boolean enable);
     void selectView(TView *p, Boolean enable);
@@ -334,14 +327,14 @@ private:
 
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TGroup(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 
-protected:
+  protected:
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
@@ -349,7 +342,7 @@ protected:
 // The border of a window: lines, title, close and zoom icons. The interior
 // blanks in the frame colour give the window its background.
 class TFrame : public TView {
-public:
+  public:
     TFrame(const TRect &bounds);
 
     void draw() override;
@@ -363,15 +356,15 @@ public:
     static const char *unZoomIcon;
     static const char *dragIcon;
 
-private:
+  private:
     void frameLine(TDrawBuffer &frameBuf, short y, short n, uchar color);
 
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TFrame(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 };
@@ -381,17 +374,17 @@ class TScrollBar;
 // Supplies the frame of a window; derived windows may pass their own
 // frame-making function.
 class TWindowInit {
-public:
+  public:
     TWindowInit(TFrame *(*cFrame)(TRect));
 
-protected:
+  protected:
     TFrame *(*createFrame)(TRect);
 };
 
 // A framed group with a title and an optional number that can be moved,
 // resized, zoomed and closed.
 class TWindow : public TGroup, public virtual TWindowInit {
-public:
+  public:
     TWindow(const TRect &bounds, const char *aTitle, short aNumber);
     ~TWindow();
 
@@ -416,17 +409,17 @@ public:
 
     static TPoint minWinSize;
 
-private:
+  private:
     const char *streamableName() const override { return name; }
 
-protected:
+  protected:
     TWindow(StreamableInit);
 
-public:
+  public:
     static const char *const name;
     static TStreamable *build();
 
-protected:
+  protected:
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
