@@ -203,8 +203,8 @@ void TMyApp::getEvent(TEvent &event)
         return;
 
     helpInUse = True;
-    std::string name = helpFilePath();
-    fpstream *helpStrm = new fpstream(name.c_str(), std::ios::in | std::ios::binary);
+    std::string helpName = helpFilePath();
+    fpstream *helpStrm = new fpstream(helpName.c_str(), std::ios::in | std::ios::binary);
     THelpFile *helpFile = new THelpFile(*helpStrm);  // owns the stream
     if (helpFile->status != hfOK) {
         // A missing file and one that is not a help file are told alike.
@@ -322,9 +322,9 @@ void TMyApp::fileDialog(const char *title, ushort option, ushort aHelpCtx,
         return;
     d->helpCtx = aHelpCtx;
     if (deskTop->execView(d) != cmCancel) {
-        char name[MAXPATH];
-        d->getFileName(name);
-        setFileName(name);
+        char chosen[MAXPATH];
+        d->getFileName(chosen);
+        setFileName(chosen);
         (this->*action)(FileName);
     }
     destroy(d);

@@ -300,9 +300,9 @@ TSystemDialog::TSystemDialog(systemData *anAry)
     for (int n = 1; n <= channelCount; ++n) {
         int y = 4 + (n - 1) % 10;
         int dx = n <= 10 ? 0 : 20;
-        char number[4];
-        std::snprintf(number, sizeof number, "%2d", n);
-        insert(new TStaticText(TRect(3 + dx, y, 6 + dx, y + 1), number));
+        char repeater[4];
+        std::snprintf(repeater, sizeof repeater, "%2d", n);
+        insert(new TStaticText(TRect(3 + dx, y, 6 + dx, y + 1), repeater));
         systemField[n - 1] =
             add(this, new TInputNum(TRect(8 + dx, y, 14 + dx, y + 1), 4, 0, 760), hcRSNO);
         add(this, new TInputYN(TRect(16 + dx, y, 20 + dx, y + 1)), hcRIC);

@@ -43,7 +43,7 @@ struct ControlsData {
 
 class TDemoStatusLine : public TStatusLine {
   public:
-    TDemoStatusLine(const TRect &r, TStatusDef &defs) : TStatusLine(r, defs) {}
+    TDemoStatusLine(const TRect &r, TStatusDef &aDefs) : TStatusLine(r, aDefs) {}
 
     const char *hint(ushort ctx) override
     {
@@ -175,10 +175,10 @@ void TDemoApp::controls()
     d->options |= ofCentered;
     d->helpCtx = hcControls;
 
-    TInputLine *name = new TInputLine(TRect(3, 3, 30, 4), sizeof(data.name));
-    name->helpCtx = hcName;
-    d->insert(name);
-    d->insert(new TLabel(TRect(2, 2, 8, 3), "~N~ame", name));
+    TInputLine *nameLine = new TInputLine(TRect(3, 3, 30, 4), sizeof(data.name));
+    nameLine->helpCtx = hcName;
+    d->insert(nameLine);
+    d->insert(new TLabel(TRect(2, 2, 8, 3), "~N~ame", nameLine));
 
     // clang-format off
     TRadioButtons *speed = new TRadioButtons(
@@ -189,12 +189,12 @@ void TDemoApp::controls()
     d->insert(new TLabel(TRect(2, 5, 9, 6), "S~p~eed", speed));
 
     // clang-format off
-    TCheckBoxes *options = new TCheckBoxes(
+    TCheckBoxes *boxes = new TCheckBoxes(
         TRect(23, 6, 48, 8), new TSItem("~B~eep", new TSItem("Show ~c~lock", 0)));
     // clang-format on
-    options->helpCtx = hcOptions;
-    d->insert(options);
-    d->insert(new TLabel(TRect(22, 5, 31, 6), "~O~ptions", options));
+    boxes->helpCtx = hcOptions;
+    d->insert(boxes);
+    d->insert(new TLabel(TRect(22, 5, 31, 6), "~O~ptions", boxes));
 
     d->insert(new TStaticText(TRect(3, 10, 49, 12),
                               "\x03The status line below shows a hint for the "
@@ -223,9 +223,9 @@ void TDemoApp::openFile()
         return;
     TFileDialog *d = (TFileDialog *)v;
     if (deskTop->execView(d) != cmCancel) {
-        char name[MAXPATH];
-        d->getFileName(name);
-        messageBox(mfInformation | mfOKButton, "You chose %s", name);
+        char chosen[MAXPATH];
+        d->getFileName(chosen);
+        messageBox(mfInformation | mfOKButton, "You chose %s", chosen);
     }
     destroy(d);
 }

@@ -241,9 +241,9 @@ TInputFixed::TInputFixed(const TRect &bounds, int aMaxLen, long aMin, long aMax,
 
 TInputFixed::TInputFixed(StreamableInit) : TInputField(streamableInit), min(0), max(0), dec(0) {}
 
-char *TInputFixed::ldtoa(char *aStr, long val, int dec)
+char *TInputFixed::ldtoa(char *aStr, long val, int places)
 {
-    int d = decimalsOf(dec);
+    int d = decimalsOf(places);
     unsigned long long mag = val < 0 ? 0ULL - (unsigned long long)val : (unsigned long long)val;
     // The magnitude's digits, zero-padded on the left to at least d + 1.
     char raw[ldtoaSize];

@@ -22,10 +22,10 @@ TInputField::TInputField(const TRect &bounds, int aMaxLen)
     : TView(bounds), curPos(0), selStart(0), selEnd(0)
 {
     // A field needs room for its terminator at least.
-    int size = std::max(aMaxLen, 1);
-    maxLen = short(size - 1);
-    data = new char[size];
-    std::memset(data, 0, size);
+    int bytes = std::max(aMaxLen, 1);
+    maxLen = short(bytes - 1);
+    data = new char[bytes];
+    std::memset(data, 0, bytes);
     initFlags();
 }
 

@@ -22,6 +22,7 @@ class portBase {
     enum echoCtl { ecNone = 0, ecLocal = 1, ecRemote = 2 };
 
     portBase() : Port(nullptr), rate(0), parity(0), datab(0), stopb(0), fcType(fcNone) {}
+    virtual ~portBase() = default;
 
     // Attaches to port2, port3 or port4 for aPort 2, 3 or 4, to port1 for
     // any other value, and opens it: 0 when open, 1 when it was already

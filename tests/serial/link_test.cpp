@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"NothingArrives", "*RST\r\n", {}, True, 37, ""},
         WaitCase{"TextArrivesTooLate", "-> ", {{37, "-> "}}, True, 37, "-> "},
         WaitCase{"OtherTextOnly", "-> ", {{5, "->"}, {6, "x"}}, True, 37, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST_F(Link, WaitShowsWhatItReadsWhenAskedTo)
 {

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     ASSERT_EQ(l.size(), 2u + 1 + 3);
                                     EXPECT_EQ(l.back().substr(0, 7), ":101020");
                                 }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST(MonitorPrompts, NoiseWithAFalseStartComesBeforeEachPrompt)
 {

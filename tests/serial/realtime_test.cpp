@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
             "VerifyWrongDataByte", {"--bad-data", "1C90"}, -1, 1, 1, {"Data compare error."}},
         TransferCase{"ReadWrongDataByte", {"--bad-data", "1010"}, -1, 0, 1, {"Checksum error."}},
         TransferCase{"VerifyDumpCutShort", {"--cut-after", "150"}, -1, 1, 1, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST_F(Realtime, ReadReturnsTheRadiosImage)
 {

@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TimerExpiry,
                                            ExpiryCase{"across the wrap", 0xFFF0, 36, 37},
                                            ExpiryCase{"started on 0xFFFF", 0xFFFF, 18, 19},
                                            ExpiryCase{"minus one never", 5, -1, 0}),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
+                         [](const auto &test) {
+                             std::string n = test.param.name;
                              for (char &ch : n)
                                  if (!isalnum(static_cast<unsigned char>(ch)))
                                      ch = '_';

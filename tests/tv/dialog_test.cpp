@@ -383,7 +383,7 @@ TEST_F(TvTest, InputLineScrollsAndShowsArrows)
     TInputLine *in = new TInputLine(TRect(2, 2, 10, 3), 30);
     d->insert(in);
     TProgram::deskTop->insert(d);
-    in->setData((void *)"abcdefghijklmnopqrstuvwxyz\0\0\0");
+    in->setData(const_cast<char *>("abcdefghijklmnopqrstuvwxyz\0\0\0"));
     TPoint at = in->makeGlobal(TPoint{0, 0});
     // Selected all with the cursor at the end: the text is scrolled so that
     // the cursor shows two cells from the right, with the left arrow.
@@ -405,7 +405,7 @@ TEST_F(TvTest, InputLineMouseSelection)
     TInputLine *in = new TInputLine(TRect(2, 2, 30, 3), 20);
     d->insert(in);
     TProgram::deskTop->insert(d);
-    in->setData((void *)"hello world\0\0\0\0\0\0\0\0");
+    in->setData(const_cast<char *>("hello world\0\0\0\0\0\0\0\0"));
     TPoint at = in->makeGlobal(TPoint{0, 0});
     int selStart = -1, selEnd = -1;
     auto record = [&] {

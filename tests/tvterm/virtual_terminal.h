@@ -35,7 +35,7 @@ class VirtualTerminal {
     VirtualTerminal(int cols, int rows);
     void apply(const std::string &bytes);
 
-    const VtCell &at(int x, int y) const { return cells[y * cols + x]; }
+    const VtCell &at(int col, int row) const { return cells[row * cols + col]; }
     int cursorX() const { return x; }
     int cursorY() const { return y; }
     bool cursorVisible() const { return visible; }

@@ -184,8 +184,8 @@ THelpWindow::THelpWindow(THelpFile *hFile, ushort context)
 
 TPalette &THelpWindow::getPalette() const
 {
-    static TPalette palette(cpHelpWindow, sizeof(cpHelpWindow) - 1);
-    return palette;
+    static TPalette thePalette(cpHelpWindow, sizeof(cpHelpWindow) - 1);
+    return thePalette;
 }
 
 Boolean THelpWindow::valid(ushort command)

@@ -615,7 +615,7 @@ void TSortedListBox::newList(TNSCollection *aList)
     searchText[0] = 0;
 }
 
-void *TSortedListBox::getKey(const char *s) { return (void *)s; }
+void *TSortedListBox::getKey(const char *s) { return const_cast<char *>(s); }
 
 void TSortedListBox::handleEvent(TEvent &event)
 {
@@ -798,8 +798,8 @@ THistoryWindow::THistoryWindow(const TRect &bounds, ushort historyId)
 
 TPalette &THistoryWindow::getPalette() const
 {
-    static TPalette palette(cpHistoryWindow, sizeof(cpHistoryWindow) - 1);
-    return palette;
+    static TPalette thePalette(cpHistoryWindow, sizeof(cpHistoryWindow) - 1);
+    return thePalette;
 }
 
 void THistoryWindow::getSelection(char *dest)

@@ -233,28 +233,29 @@ void TFileList::readDirectory(const char *dir, const char *wildCard)
     std::error_code ec;
     fs::directory_iterator it(fs::path(dir), fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().native();
-        if (name.empty() || name.size() >= sizeof(TSearchRec::name))
+        const std::string entryName = it->path().filename().native();
+        if (entryName.empty() || entryName.size() >= sizeof(TSearchRec::name))
             continue;
         std::error_code sc;
         const Boolean dirEntry = Boolean(it->is_directory(sc) && !sc);
         TSearchRec *rec = new TSearchRec;
         if (dirEntry) {
-            if (name[0] == '.') {
+            if (entryName[0] == '.') {
                 delete rec;
                 continue;
             }
-            fillRecord(*rec, name, True, 0, modificationTime(*it));
+            fillRecord(*rec, entryName, True, 0, modificationTime(*it));
         } else {
             // Names starting with '.' are hidden unless the wildcard asks
             // for them.
-            if ((name[0] == '.' && wildCard[0] != '.') || !wildcardMatch(wildCard, name.c_str())) {
+            if ((entryName[0] == '.' && wildCard[0] != '.') ||
+                !wildcardMatch(wildCard, entryName.c_str())) {
                 delete rec;
                 continue;
             }
             std::error_code zc;
-            uintmax_t size = it->is_regular_file(zc) ? it->file_size(zc) : 0;
-            fillRecord(*rec, name, False, zc ? 0 : long(size), modificationTime(*it));
+            uintmax_t bytes = it->is_regular_file(zc) ? it->file_size(zc) : 0;
+            fillRecord(*rec, entryName, False, zc ? 0 : long(bytes), modificationTime(*it));
         }
         if (c->insert(rec) < 0 || c->indexOf(rec) < 0)
             delete rec;
@@ -309,11 +310,11 @@ void TFileInfoPane::draw()
     if (file_block.name[0] && size.x > 40) {
         // The name in the first 12 columns (a whole 8.3 name), the size
         // right-aligned in the 9 columns before the date.
-        std::string name(file_block.name);
+        std::string shown(file_block.name);
         if (file_block.attr & FA_DIREC)
-            name += dirSuffix;
-        name = name.substr(0, size_t(size.x - 35));
-        b.moveStr(1, name.c_str(), color);
+            shown += dirSuffix;
+        shown = shown.substr(0, size_t(size.x - 35));
+        b.moveStr(1, shown.c_str(), color);
         if (!(file_block.attr & FA_DIREC)) {
             char num[16];
             snprintf(num, sizeof num, "%9lu", (unsigned long)file_block.size);
@@ -378,8 +379,8 @@ TFileDialog::TFileDialog(const char *aWildCard, const char *aTitle, const char *
 
     TRect r(35, 3, 46, 5);
     ushort flag = bfDefault;
-    auto button = [&](const char *title, ushort command, ushort flags) {
-        insert(new TButton(r, title, command, flags));
+    auto button = [&](const char *text, ushort command, ushort buttonFlags) {
+        insert(new TButton(r, text, command, buttonFlags));
         r.move(0, 3);
     };
     struct Choice {
@@ -443,12 +444,12 @@ std::string TFileDialog::expandedName()
         return full.back() == '/' ? full : full + "/";
     size_t slash = full.rfind('/');
     std::string dir = full.substr(0, slash + 1);
-    std::string name = full.substr(slash + 1);
+    std::string namePart = full.substr(slash + 1);
     std::string wild = wildCard;
     size_t wdot = extensionAt(wild);
     std::string wName = wild.substr(0, wdot), wExt = wild.substr(wdot);
-    size_t dot = extensionAt(name);
-    std::string base = name.substr(0, dot), ext = name.substr(dot);
+    size_t dot = extensionAt(namePart);
+    std::string base = namePart.substr(0, dot), ext = namePart.substr(dot);
     if (base.empty() && ext.empty()) {
         base = wName;
         ext = wExt;
@@ -520,16 +521,16 @@ Boolean TFileDialog::valid(ushort command)
     if (command == cmCancel || command == cmFileClear)
         return True;
 
-    std::string name = expandedName();
-    size_t slash = name.rfind('/');
-    std::string dir = name.substr(0, slash + 1);
-    std::string last = name.substr(slash + 1);
-    if (hasWildcards(last) || last.empty()) {
+    std::string expanded = expandedName();
+    size_t slash = expanded.rfind('/');
+    std::string dir = expanded.substr(0, slash + 1);
+    std::string lastPart = expanded.substr(slash + 1);
+    if (hasWildcards(lastPart) || lastPart.empty()) {
         // A wildcard or a directory: list it and stay open.
         if (!hasWildcards(dir) && checkDirectory(dir.c_str())) {
             directory = dir;
-            if (!last.empty())
-                copyPath(wildCard, last);
+            if (!lastPart.empty())
+                copyPath(wildCard, lastPart);
             if (command != cmFileInit)
                 fileList->select();
             fileList->readDirectory(directory.c_str(), wildCard);
@@ -539,7 +540,7 @@ Boolean TFileDialog::valid(ushort command)
         }
         return False;
     }
-    if (!hasWildcards(dir) && isDirectory(dir) && name.size() < size_t(MAXPATH))
+    if (!hasWildcards(dir) && isDirectory(dir) && expanded.size() < size_t(MAXPATH))
         return True;
     messageBox("Invalid file name.", mfError | mfOKButton);
     fileName->select();

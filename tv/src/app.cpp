@@ -133,15 +133,15 @@ TProgram::~TProgram()
 {
     // Nothing is drawn while the views go.
     lock();
-    bool current = application == this;
-    if (current) {
+    bool isCurrent = application == this;
+    if (isCurrent) {
         statusLine = 0;
         menuBar = 0;
         deskTop = 0;
     }
     while (last)
         destroy(last);
-    if (current) {
+    if (isCurrent) {
         application = 0;
         TScreen::done();
     }

@@ -32,7 +32,7 @@ TMenuItem::~TMenuItem()
 
 void TMenuItem::append(TMenuItem *aNext) { next = aNext; }
 
-TSubMenu::TSubMenu(const char *nm, ushort key, ushort helpCtx) : TMenuItem(nm, 0, key, helpCtx) {}
+TSubMenu::TSubMenu(const char *nm, ushort key, ushort aHelpCtx) : TMenuItem(nm, 0, key, aHelpCtx) {}
 
 TSubMenu &operator+(TSubMenu &s, TMenuItem &i)
 {

@@ -11,8 +11,8 @@ TDialog::TDialog(StreamableInit) : TWindowInit(0), TWindow(streamableInit) {}
 
 TPalette &TDialog::getPalette() const
 {
-    static TPalette palette(cpDialog, sizeof(cpDialog) - 1);
-    return palette;
+    static TPalette thePalette(cpDialog, sizeof(cpDialog) - 1);
+    return thePalette;
 }
 
 void TDialog::handleEvent(TEvent &event)

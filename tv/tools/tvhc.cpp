@@ -171,8 +171,8 @@ struct Topic {
 
 class Compiler {
   public:
-    Compiler(const std::string &file, std::map<std::string, long> &values)
-        : file(file), values(values)
+    Compiler(const std::string &aFile, std::map<std::string, long> &someValues)
+        : file(aFile), values(someValues)
     {
     }
 
