@@ -213,7 +213,7 @@ void TMyApp::getEvent(TEvent &event)
     } else {
         THelpWindow *w = new THelpWindow(helpFile, getHelpCtx());
         w->helpCtx = HelpWindowContext;
-        if (validView(w) != 0) {
+        if (validView(w) != nullptr) {
             execView(w);
             destroy(w);
         } else {
@@ -428,7 +428,7 @@ void TMyApp::setupDialog()
     // clang-format off
     TRadioButtons *ports = new TRadioButtons(TRect(2, 3, 24, 5),
         new TSItem("Com~1~:", new TSItem("Com~2~:",
-        new TSItem("Com~3~:", new TSItem("Com~4~:", 0)))));
+        new TSItem("Com~3~:", new TSItem("Com~4~:", nullptr)))));
     // clang-format on
     ports->helpCtx = hcCommPort1;
     d->insert(ports);

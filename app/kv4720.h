@@ -20,13 +20,13 @@
 class TMyApp : public TApplication {
   public:
     TMyApp();
-    virtual ~TMyApp();
+    ~TMyApp() override;
 
-    virtual void getEvent(TEvent &event);
-    virtual void handleEvent(TEvent &event);
-    virtual TPalette &getPalette() const;
-    virtual void idle();
-    virtual void outOfMemory();
+    void getEvent(TEvent &event) override;
+    void handleEvent(TEvent &event) override;
+    TPalette &getPalette() const override;
+    void idle() override;
+    void outOfMemory() override;
 
     static TStatusLine *initStatusLine(TRect r);
     static TMenuBar *initMenuBar(TRect r);

@@ -93,7 +93,7 @@ TFeatureDialog::TFeatureDialog()
                                          new TSItem("1 sec", new TSItem("2 sec",
                                          new TSItem("4 sec", new TSItem("8 sec",
                                          new TSItem("12 sec", new TSItem("16 sec",
-                                         new TSItem("20 sec", new TSItem("30 sec", 0))))))))),
+                                         new TSItem("20 sec", new TSItem("30 sec", nullptr))))))))),
                        hcDOD_1);
     // clang-format on
     addLabel(this, TRect(2, 4, 18, 5), "~D~rop Out Delay", delay);
@@ -101,7 +101,7 @@ TFeatureDialog::TFeatureDialog()
     // clang-format off
     TView *features = add(this,
                           new TCheckBoxes(TRect(27, 5, 47, 9),
-                                          new TSItem("Test Mode", new TSItem("Connect Tone", 0))),
+                                          new TSItem("Test Mode", new TSItem("Connect Tone", nullptr))),
                           hcSFTest_Mode);
     // clang-format on
     addLabel(this, TRect(27, 4, 37, 5), "~F~eatures", features);
@@ -136,13 +136,13 @@ TStreamable *TFeatureDialog::build() { return new TFeatureDialog(streamableInit)
 
 TRecordPages::TRecordPages(const TRect &bounds, const char *titlePrefix, ushort okContext,
                            ushort cancelContext, int count)
-    : TWindowInit(&TDialog::initFrame), TDialog(bounds, 0), index(0), prefix(titlePrefix),
+    : TWindowInit(&TDialog::initFrame), TDialog(bounds, nullptr), index(0), prefix(titlePrefix),
       okCtx(okContext), cancelCtx(cancelContext), pages(count)
 {
 }
 
 TRecordPages::TRecordPages(StreamableInit)
-    : TWindowInit(0), TDialog(streamableInit), index(0), prefix(""), okCtx(0), cancelCtx(0),
+    : TWindowInit(nullptr), TDialog(streamableInit), index(0), prefix(""), okCtx(0), cancelCtx(0),
       pages(1)
 {
 }
@@ -290,7 +290,7 @@ TSystemDialog::TSystemDialog(systemData *anAry)
     addLabel(this, TRect(13, 1, 20, 2), "~B~ase:", baseField);
 
     // clang-format off
-    TView *offset = add(this, new TCheckBoxes(TRect(36, 1, 71, 2), new TSItem("-12.5kHz Offset", 0)),
+    TView *offset = add(this, new TCheckBoxes(TRect(36, 1, 71, 2), new TSItem("-12.5kHz Offset", nullptr)),
                         hcSOOffset);
     // clang-format on
     addLabel(this, TRect(26, 1, 36, 2), "~O~ptions", offset);
@@ -317,7 +317,7 @@ TSystemDialog::TSystemDialog(systemData *anAry)
     TView *ricTot = add(this,
                         new TRadioButtons(TRect(43, 7, 54, 11),
                                           new TSItem("15 min", new TSItem("30 min",
-                                          new TSItem("60 min", new TSItem("None  ", 0))))),
+                                          new TSItem("60 min", new TSItem("None  ", nullptr))))),
                         hcRIC_TOT);
     // clang-format on
     addLabel(this, TRect(43, 6, 54, 7), "~R~IC TOT", ricTot);
@@ -326,7 +326,7 @@ TSystemDialog::TSystemDialog(systemData *anAry)
     TView *dispatchTot = add(this,
                              new TRadioButtons(TRect(58, 7, 71, 11),
                                                new TSItem("0.5 min", new TSItem("1.0 min",
-                                               new TSItem("2.0 min", new TSItem("3.0 min", 0))))),
+                                               new TSItem("2.0 min", new TSItem("3.0 min", nullptr))))),
                              hcDispatch_TOT);
     // clang-format on
     addLabel(this, TRect(58, 6, 71, 7), "~D~ispatch TOT", dispatchTot);
@@ -344,7 +344,8 @@ TSystemDialog::TSystemDialog(systemData *anAry)
 }
 
 TSystemDialog::TSystemDialog(StreamableInit)
-    : TWindowInit(0), TRecordPages(streamableInit), dataAry(0), baseField(0), systemField()
+    : TWindowInit(nullptr), TRecordPages(streamableInit), dataAry(nullptr), baseField(nullptr),
+      systemField()
 {
 }
 
@@ -424,7 +425,7 @@ TCallDialog::TCallDialog(callData *anAry)
     // clang-format off
     TView *type = add(this,
                       new TRadioButtons(TRect(2, 8, 16, 10),
-                                        new TSItem("Dispatch", new TSItem("RIC", 0))),
+                                        new TSItem("Dispatch", new TSItem("RIC", nullptr))),
                       hcSystemTypeDispatch);
     // clang-format on
     addLabel(this, TRect(2, 7, 15, 8), "C~a~ll Type", type);
@@ -440,7 +441,7 @@ TCallDialog::TCallDialog(callData *anAry)
     TView *callOptions = add(this,
                              new TCheckBoxes(TRect(2, 12, 38, 14),
                                              new TSItem("Emergency Tone", new TSItem("Queueing",
-                                             new TSItem("Compander ", 0)))),
+                                             new TSItem("Compander ", nullptr)))),
                              hcCellTone);
     // clang-format on
     addLabel(this, TRect(2, 11, 11, 12), "~O~ptions", callOptions);
@@ -450,7 +451,8 @@ TCallDialog::TCallDialog(callData *anAry)
     loadData();
 }
 
-TCallDialog::TCallDialog(StreamableInit) : TWindowInit(0), TRecordPages(streamableInit), dataAry(0)
+TCallDialog::TCallDialog(StreamableInit)
+    : TWindowInit(nullptr), TRecordPages(streamableInit), dataAry(nullptr)
 {
 }
 

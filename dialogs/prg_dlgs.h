@@ -41,7 +41,7 @@ class TFeatureDialog : public TDialog {
     void handleEvent(TEvent &event) override;
 
   protected:
-    TFeatureDialog(StreamableInit) : TWindowInit(0), TDialog(streamableInit) {}
+    TFeatureDialog(StreamableInit) : TWindowInit(nullptr), TDialog(streamableInit) {}
 
   private:
     const char *streamableName() const override { return name; }

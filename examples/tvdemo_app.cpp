@@ -182,7 +182,7 @@ void TDemoApp::controls()
 
     // clang-format off
     TRadioButtons *speed = new TRadioButtons(
-        TRect(3, 6, 20, 9), new TSItem("~S~low", new TSItem("N~o~rmal", new TSItem("~F~ast", 0))));
+        TRect(3, 6, 20, 9), new TSItem("~S~low", new TSItem("N~o~rmal", new TSItem("~F~ast", nullptr))));
     // clang-format on
     speed->helpCtx = hcSpeed;
     d->insert(speed);
@@ -190,7 +190,7 @@ void TDemoApp::controls()
 
     // clang-format off
     TCheckBoxes *boxes = new TCheckBoxes(
-        TRect(23, 6, 48, 8), new TSItem("~B~eep", new TSItem("Show ~c~lock", 0)));
+        TRect(23, 6, 48, 8), new TSItem("~B~eep", new TSItem("Show ~c~lock", nullptr)));
     // clang-format on
     boxes->helpCtx = hcOptions;
     d->insert(boxes);

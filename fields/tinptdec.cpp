@@ -27,7 +27,7 @@ std::int32_t clampToInt32(long long v)
 // A text read as a number the way atol reads it (leading blanks, a sign,
 // the digits up to the first other character; no digits give 0), kept
 // within 32 bits.
-std::int32_t textValue(const char *s) { return clampToInt32(std::strtoll(s, 0, 10)); }
+std::int32_t textValue(const char *s) { return clampToInt32(std::strtoll(s, nullptr, 10)); }
 
 // What the numeric fields do with a key before their base sees it. Letters
 // are left to the dialog, whose hot keys may want them; Tab and Enter leave
@@ -191,7 +191,7 @@ void TInputYN::handleEvent(TEvent &event)
         uchar ch = event.keyDown.charScan.charCode;
         if (ch >= 'a' && ch <= 'z')
             ch = uchar(ch - 'a' + 'A');
-        const char *letter = 0;
+        const char *letter = nullptr;
         if (ch == 'Y' || ch == 'T')
             letter = "Y";
         else if (ch == 'N' || ch == 'F')

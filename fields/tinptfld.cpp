@@ -30,7 +30,7 @@ TInputField::TInputField(const TRect &bounds, int aMaxLen)
 }
 
 TInputField::TInputField(StreamableInit)
-    : TView(streamableInit), data(0), maxLen(0), curPos(0), selStart(0), selEnd(0)
+    : TView(streamableInit), data(nullptr), maxLen(0), curPos(0), selStart(0), selEnd(0)
 {
 }
 

@@ -24,7 +24,7 @@ class TInputField : public TView {
   public:
     // aMaxLen counts the terminator: a field built with 4 holds 3 characters.
     TInputField(const TRect &bounds, int aMaxLen);
-    ~TInputField();
+    ~TInputField() override;
 
     void draw() override;
     ushort dataSize() override;

@@ -138,7 +138,7 @@ systemMap &systemMap::operator=(const systemMap &other)
 {
     if (this == &other) {
         // init() below would wipe the source; copy from a copy instead.
-        systemMap source(other);
+        systemMap source(other);  // NOLINT(performance-unnecessary-copy-initialization)
         return *this = source;
     }
     init();

@@ -125,6 +125,8 @@ void featureData::init()
 
 featureData &featureData::operator=(const featureData &other)
 {
+    if (this == &other)
+        return *this;
     copyText(comments, other.comments, sizeof comments);
     dropOutDelay = other.dropOutDelay;
     features = other.features;
@@ -201,6 +203,8 @@ void systemData::init()
 
 systemData &systemData::operator=(const systemData &other)
 {
+    if (this == &other)
+        return *this;
     area = other.area;
     base = other.base;
     options = other.options;
@@ -336,6 +340,8 @@ void callData::init()
 
 callData &callData::operator=(const callData &other)
 {
+    if (this == &other)
+        return *this;
     copyText(cellLine1, other.cellLine1, sizeof cellLine1);
     cellLine1[8] = '\0';
     copyText(cellLine2, other.cellLine2, sizeof cellLine2);

@@ -7,7 +7,7 @@ set -euo pipefail
 what=${1:-run}
 pkgs=(cmake ninja-build g++ pkg-config libncurses-dev)
 if [ "$what" = test ]; then
-  pkgs+=(libgtest-dev clang libclang-rt-14-dev binutils tmux)
+  pkgs+=(libgtest-dev clang libclang-rt-14-dev clang-format clang-tidy binutils tmux)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -10,7 +10,7 @@
 
 #include <pty.h>
 #include <poll.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>

@@ -85,6 +85,8 @@ TEST(PrintedReport, SystemExample)
     s.preferredScan[2] = 7;
     s.channels[0] = {300, 1};
     s.channels[1] = {301, 0};
+    // Each grid line is four cells of 14 characters, written one a line.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     const std::string grid[] = {
         " 1. 300 RIC   "
         " 6.           "
@@ -107,6 +109,7 @@ TEST(PrintedReport, SystemExample)
         "15.           "
         "20.           ",
     };
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     std::string expected = "\n\n"
                            "System 3  Area:  1   Base:  2\n"
                            "RIC Timeout Time:  15 minutes   Dispatch Timeout Time:  3 minutes\n"

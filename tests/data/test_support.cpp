@@ -48,7 +48,7 @@ Boolean readData(std::ostream &os, int)
 }
 
 namespace {
-void recordError(const char *text) { reportedErrors().push_back(text); }
+void recordError(const char *text) { reportedErrors().emplace_back(text); }
 }  // namespace
 
 void transferTest::SetUp()

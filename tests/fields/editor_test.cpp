@@ -86,8 +86,8 @@ class Editors : public FieldsTest {
     featureData features;
     systemData systems[SystemCount];
     callData calls[CallCount];
-    TSystemDialog *systemDialog = 0;
-    TCallDialog *callDialog = 0;
+    TSystemDialog *systemDialog = nullptr;
+    TCallDialog *callDialog = nullptr;
 
   private:
     ushort runEditor(TDialog *d, ushort context, const std::function<void()> &onOk)
@@ -99,13 +99,13 @@ class Editors : public FieldsTest {
         if (r == cmOK)
             onOk();
         TObject::destroy(d);
-        dialog = 0;
+        dialog = nullptr;
         EXPECT_FALSE(h.ranDry()) << "the script ended before the dialog did";
         EXPECT_EQ(0, h.pending()) << "the dialog ended before the script did";
         return r;
     }
 
-    TDialog *dialog = 0;
+    TDialog *dialog = nullptr;
 };
 
 void expectSameSystem(const systemData &a, const systemData &b)
@@ -191,12 +191,12 @@ TEST_F(Editors, EditorsStreamUnderTheirNames)
     const Case cases[] = {
         {"TFeatureDialog", "Radio Features",
          [] { return static_cast<TDialog *>(new TFeatureDialog); },
-         [](TStreamable *s) { return dynamic_cast<TFeatureDialog *>(s) != 0; }},
+         [](TStreamable *s) { return dynamic_cast<TFeatureDialog *>(s) != nullptr; }},
         {"TSystemDialog", "System 1",
          [this] { return static_cast<TDialog *>(new TSystemDialog(systems)); },
-         [](TStreamable *s) { return dynamic_cast<TSystemDialog *>(s) != 0; }},
+         [](TStreamable *s) { return dynamic_cast<TSystemDialog *>(s) != nullptr; }},
         {"TCallDialog", "Call 1", [this] { return static_cast<TDialog *>(new TCallDialog(calls)); },
-         [](TStreamable *s) { return dynamic_cast<TCallDialog *>(s) != 0; }},
+         [](TStreamable *s) { return dynamic_cast<TCallDialog *>(s) != nullptr; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +209,7 @@ TEST_F(Editors, EditorsStreamUnderTheirNames)
         EXPECT_EQ(0u, buf.str().find(std::string("\x02[") + char(std::strlen(c.name)) + c.name));
 
         ipstream is(&buf);
-        TDialog *back = 0;
+        TDialog *back = nullptr;
         is >> back;
         ASSERT_NE(nullptr, back);
         EXPECT_TRUE(c.isSame(back));
@@ -346,7 +346,7 @@ TEST_F(Editors, FeatureClearShowsTheDefaultsUntilOk)
             TEvent ev;
             ev.what = evCommand;
             ev.message.command = cmClear;
-            ev.message.infoPtr = 0;
+            ev.message.infoPtr = nullptr;
             TProgram::application->putEvent(ev);
         });
         h.action([this] {
@@ -686,7 +686,7 @@ TEST_F(Editors, TabAndEnterWalkTheCallPage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         resetRecords();
-        TView *firstLine = 0;
+        TView *firstLine = nullptr;
         h.action([this, &firstLine] { firstLine = open()->current; });
         for (size_t i = 0; i < c.contexts.size(); ++i) {
             h.key(c.key).action([this, &c, &firstLine, i] {

@@ -25,7 +25,7 @@ class TEditTestApp : public TApplication {
 
 class FieldsTest : public ::testing::Test {
   protected:
-    void SetUp() override { app.reset(new TEditTestApp); }
+    void SetUp() override { app = std::make_unique<TEditTestApp>(); }
     void TearDown() override { app.reset(); }
 
     // Runs d modally on the desktop and destroys it; the script must end

@@ -255,7 +255,7 @@ template <class Field> Field *roundTrip(Field *field)
     os << field;
     EXPECT_TRUE(os.good());
     ipstream is(&buf);
-    Field *back = 0;
+    Field *back = nullptr;
     is >> back;
     EXPECT_TRUE(is.good());
     return back;

@@ -43,7 +43,8 @@ TEST_F(MonitorTest, DefaultMemoryIsANewImageWithItsChecksum)
 {
     radio_map fresh;
     ASSERT_EQ(mem.size(), sizeof fresh + 1);
-    EXPECT_EQ(std::memcmp(mem.data(), &fresh, sizeof fresh), 0);
+    EXPECT_EQ(
+        std::memcmp(mem.data(), reinterpret_cast<const unsigned char *>(&fresh), sizeof fresh), 0);
     EXPECT_EQ(mem.back(), 0xF8);
 }
 

@@ -77,8 +77,8 @@ TEST_F(OpenPort, ReceiveCountIsRightAfterTheIndicesWrap)
         port1.put_rx(0);
         port1.get();
     }
-    for (int c : {'a', 'b', 'c', 'd', 'e'})
-        port1.put_rx(static_cast<unsigned char>(c));
+    for (unsigned char c : std::string("abcde"))
+        port1.put_rx(c);
     ASSERT_LT(port1.rx_put, port1.rx_get);
     EXPECT_EQ(port1.rx_count(), 5u);
     EXPECT_EQ(port1.rx_buf_free(), RX_BUF_MOD - 5);

@@ -21,7 +21,7 @@
 namespace {
 
 std::vector<std::string> errors;
-void captureError(const char *text) { errors.push_back(text); }
+void captureError(const char *text) { errors.emplace_back(text); }
 
 // The image's bytes as the radio holds them: the map, then its checksum.
 std::vector<uint8_t> radioBytes(const radio_map &map)
@@ -170,7 +170,9 @@ TEST_F(Realtime, ReadReturnsTheRadiosImage)
     radio_map map;
     EXPECT_EQ(map.load(1, 0), 0);
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(std::memcmp(&map, &changed, sizeof map), 0);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const unsigned char *>(&map),
+                          reinterpret_cast<const unsigned char *>(&changed), sizeof map),
+              0);
     EXPECT_EQ(radio.received(),
               (std::vector<std::string>{"", "@ASCII", "*DMP", "21000,21CBF,10", "*RST"}));
 }

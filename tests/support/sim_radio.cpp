@@ -34,7 +34,7 @@ void removeFolder(const std::string &dir)
         while (dirent *e = readdir(d)) {
             std::string name = e->d_name;
             if (name != "." && name != "..")
-                unlink((dir + "/" + name).c_str());
+                unlink((dir + '/').append(name).c_str());
         }
         closedir(d);
     }
@@ -69,6 +69,7 @@ SimRadio::SimRadio(const std::vector<std::string> &options, const std::vector<ui
                                      memoryFile,      "--log",  logFile};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char *> argv;
+    argv.reserve(args.size() + 1);
     for (auto &a : args)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);

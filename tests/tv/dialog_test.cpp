@@ -211,10 +211,11 @@ TEST_F(TvTest, ClusterReportsItsHelpContextPlusTheFocusedItem)
     TDialog *d = new TDialog(TRect(0, 0, 40, 12), "Ports");
     TRadioButtons *r = new TRadioButtons(
         TRect(2, 2, 20, 6),
-        new TSItem("COM~1~", new TSItem("COM~2~", new TSItem("COM~3~", new TSItem("COM~4~", 0)))));
+        new TSItem("COM~1~",
+                   new TSItem("COM~2~", new TSItem("COM~3~", new TSItem("COM~4~", nullptr)))));
     r->helpCtx = 514;
     TCheckBoxes *plain =
-        new TCheckBoxes(TRect(22, 2, 38, 4), new TSItem("~A~", new TSItem("~B~", 0)));
+        new TCheckBoxes(TRect(22, 2, 38, 4), new TSItem("~A~", new TSItem("~B~", nullptr)));
     d->insert(r);
     d->insert(plain);
     d->helpCtx = 20;
@@ -249,7 +250,8 @@ TEST_F(TvTest, ClusterKeysMoveThroughColumns)
             TRect(2, 2, 58, 4),
             new TSItem(
                 "~A~",
-                new TSItem("~B~", new TSItem("~C~", new TSItem("~D~", new TSItem("~E~", 0))))));
+                new TSItem("~B~",
+                           new TSItem("~C~", new TSItem("~D~", new TSItem("~E~", nullptr))))));
         d->insert(r);
         ushort v = ushort(c.from);
         r->setData(&v);
@@ -266,7 +268,8 @@ TEST_F(TvTest, RadioValueBeyondTheItemsMarksNoneAndKeepsTheCursorOnAnItem)
     TDialog *d = new TDialog(TRect(0, 0, 40, 8), "Ports");
     TRadioButtons *r = new TRadioButtons(
         TRect(2, 2, 30, 4),
-        new TSItem("COM~1~", new TSItem("COM~2~", new TSItem("COM~3~", new TSItem("COM~4~", 0)))));
+        new TSItem("COM~1~",
+                   new TSItem("COM~2~", new TSItem("COM~3~", new TSItem("COM~4~", nullptr)))));
     r->helpCtx = 514;
     d->insert(r);
     ushort v = 6;
@@ -288,8 +291,9 @@ TEST_F(TvTest, RadioValueBeyondTheItemsMarksNoneAndKeepsTheCursorOnAnItem)
 TEST_F(TvTest, ClusterItemsChosenBySpaceHotKeysAndMouse)
 {
     TDialog *d = new TDialog(TRect(0, 0, 60, 10), "Cluster");
-    TCheckBoxes *boxes = new TCheckBoxes(
-        TRect(2, 2, 40, 4), new TSItem("~R~ed", new TSItem("~G~reen", new TSItem("~B~lue", 0))));
+    TCheckBoxes *boxes =
+        new TCheckBoxes(TRect(2, 2, 40, 4),
+                        new TSItem("~R~ed", new TSItem("~G~reen", new TSItem("~B~lue", nullptr))));
     TInputLine *line = new TInputLine(TRect(2, 6, 20, 7), 10);
     d->insert(boxes);
     d->insert(line);
@@ -317,7 +321,7 @@ TEST_F(TvTest, ClusterDrawsItemsInColumns)
 {
     TDialog *d = new TDialog(TRect(0, 0, 60, 8), "Cluster");
     TRadioButtons *r = new TRadioButtons(
-        TRect(2, 2, 40, 4), new TSItem("~O~ne", new TSItem("~T~hree", new TSItem("~X~", 0))));
+        TRect(2, 2, 40, 4), new TSItem("~O~ne", new TSItem("~T~hree", new TSItem("~X~", nullptr))));
     d->insert(r);
     TProgram::deskTop->insert(d);
     TPoint at = r->makeGlobal(TPoint{0, 0});

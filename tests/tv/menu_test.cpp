@@ -7,6 +7,7 @@
 #define Uses_TStatusLine
 #include "tv_fixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,9 @@ class TMenuApp : public TApplication {
         return new TStatusLine(
             r, *new TStatusDef(0, 99) + *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
                    *new TStatusItem("~F10~ Menu", kbF10, cmMenu) +
-                   *new TStatusItem(0, kbAltX, cmQuit) + *new TStatusDef(100, 149) +
-                   *new TStatusItem("~F2~ Save", kbF2, cmSave) + *new TStatusItem(0, kbF4, cmKeep) +
-                   *new TStatusDef(200, 299));
+                   *new TStatusItem(nullptr, kbAltX, cmQuit) + *new TStatusDef(100, 149) +
+                   *new TStatusItem("~F2~ Save", kbF2, cmSave) +
+                   *new TStatusItem(nullptr, kbF4, cmKeep) + *new TStatusDef(200, 299));
     }
 
     void handleEvent(TEvent &event) override
@@ -62,7 +63,7 @@ class TMenuApp : public TApplication {
 
 class MenuTest : public ::testing::Test {
   protected:
-    void SetUp() override { app.reset(new TMenuApp); }
+    void SetUp() override { app = std::make_unique<TMenuApp>(); }
     void TearDown() override { app.reset(); }
     void runApp()
     {
@@ -132,7 +133,7 @@ TEST_F(MenuTest, MenusChooseByKeys)
         runApp();
         EXPECT_EQ(c.commands, app->commands);
         app.reset();
-        app.reset(new TMenuApp);
+        app = std::make_unique<TMenuApp>();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "tv_fixture.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -18,11 +19,12 @@ TDialog *setupDialog()
     d->insert(new TLabel(TRect(2, 2, 12, 3), "~C~omment", name));
     TRadioButtons *port = new TRadioButtons(
         TRect(3, 5, 22, 7),
-        new TSItem("COM~1~", new TSItem("COM~2~", new TSItem("COM~3~", new TSItem("COM~4~", 0)))));
+        new TSItem("COM~1~",
+                   new TSItem("COM~2~", new TSItem("COM~3~", new TSItem("COM~4~", nullptr)))));
     d->insert(port);
     d->insert(new TLabel(TRect(2, 4, 8, 5), "~P~ort", port));
-    d->insert(
-        new TCheckBoxes(TRect(24, 5, 41, 7), new TSItem("~T~est mode", new TSItem("~B~eep", 0))));
+    d->insert(new TCheckBoxes(TRect(24, 5, 41, 7),
+                              new TSItem("~T~est mode", new TSItem("~B~eep", nullptr))));
     d->insert(new TStaticText(TRect(3, 8, 41, 9), "\x03"
                                                   "Changes apply at once."));
     d->insert(new TButton(TRect(9, 10, 19, 12), "O~K~", cmOK, bfDefault));
@@ -110,7 +112,7 @@ TEST_F(TvTest, MonochromeShowsMarkersAndNoShadows)
 {
     app.reset();
     THeadless *mono = new THeadless(80, 25, 2);
-    app.reset(new TApplication);
+    app = std::make_unique<TApplication>();
     TProgram::deskTop->insert(setupDialog());
     // The focused control's label is marked, buttons are bracketed.
     EXPECT_EQ("»Comment", mono->textAt(20, 7, 8));

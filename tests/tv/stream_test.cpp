@@ -27,7 +27,7 @@ TEST(Streams, NumbersAndStringsAreLittleEndianWithLengthBytes)
     os.writeLong(0x789ABCDE);
     os << int(-2) << short(7) << long(-3);
     os.writeString("ab");
-    os.writeString(0);
+    os.writeString(nullptr);
     os.writeString("");
     ASSERT_TRUE(os.good());
     const unsigned char expected[] = {0x12, 0x56, 0x34, 0xDE, 0xBC, 0x9A, 0x78, 0xFE, 0xFF, 0x07,
@@ -84,7 +84,7 @@ TEST_F(TvTest, ObjectPointersAreNullBackReferenceOrObject)
     TStaticText *t = new TStaticText(TRect(1, 2, 11, 3), "Hi");
     std::stringbuf sb;
     opstream os(&sb);
-    os << static_cast<TView *>(0) << t << t;
+    os << static_cast<TView *>(nullptr) << t << t;
     std::string out = bytes(sb);
     ASSERT_GE(out.size(), 2u);
     EXPECT_EQ('\x00', out[0]);
@@ -96,7 +96,7 @@ TEST_F(TvTest, ObjectPointersAreNullBackReferenceOrObject)
     EXPECT_EQ(std::string("\x02Hi]\x01\x00\x00", 7), out.substr(out.size() - 7));
 
     ipstream is(&sb);
-    TView *a = 0, *b = 0, *c = 0;
+    TView *a = nullptr, *b = nullptr, *c = nullptr;
     is >> a >> b >> c;
     EXPECT_EQ(nullptr, a);
     ASSERT_NE(nullptr, b);
@@ -119,10 +119,11 @@ TDialog *sampleDialog()
     TInputLine *name = new TInputLine(TRect(10, 2, 30, 3), 12);
     d->insert(name);
     d->insert(new TLabel(TRect(2, 2, 9, 3), "~N~ame", name));
+    d->insert(new TCheckBoxes(TRect(3, 4, 20, 6),
+                              new TSItem("~F~irst", new TSItem("~S~econd", nullptr))));
     d->insert(
-        new TCheckBoxes(TRect(3, 4, 20, 6), new TSItem("~F~irst", new TSItem("~S~econd", 0))));
-    d->insert(new TRadioButtons(TRect(22, 4, 40, 7),
-                                new TSItem("~L~ow", new TSItem("~M~id", new TSItem("~H~igh", 0)))));
+        new TRadioButtons(TRect(22, 4, 40, 7),
+                          new TSItem("~L~ow", new TSItem("~M~id", new TSItem("~H~igh", nullptr)))));
     d->insert(new TStaticText(TRect(3, 8, 40, 9), "\x03Some text"));
     d->insert(new TButton(TRect(3, 11, 13, 13), "O~K~", cmOK, bfDefault));
     d->insert(new TButton(TRect(15, 11, 25, 13), "Cancel", cmCancel, bfNormal));
@@ -148,7 +149,7 @@ TEST_F(TvTest, DialogWrittenAndReadBackIsEqual)
 
     std::stringbuf sb(first);
     ipstream is(&sb);
-    TDialog *back = 0;
+    TDialog *back = nullptr;
     is >> back;
     ASSERT_TRUE(is.good());
     ASSERT_NE(nullptr, back);
@@ -181,7 +182,7 @@ TEST_F(TvTest, LabelLinkIsTheReadControl)
     std::stringbuf sb(written(d));
     TObject::destroy(d);
     ipstream is(&sb);
-    TDialog *back = 0;
+    TDialog *back = nullptr;
     is >> back;
     ASSERT_NE(nullptr, back);
     TProgram::deskTop->insert(back);
@@ -242,7 +243,7 @@ TEST(Streams, OwnClassesByTheirRegisteredNames)
     opstream os(&sb);
     os << &c;
     ipstream is(&sb);
-    TCounter *back = 0;
+    TCounter *back = nullptr;
     is >> back;
     ASSERT_NE(nullptr, back);
     EXPECT_EQ(123456, back->count);
@@ -284,7 +285,7 @@ TEST_F(TvTest, EveryTruncationOfADialogStreamFailsCleanly)
     for (size_t n = 0; n < full.size(); n++) {
         std::stringbuf sb(full.substr(0, n));
         ipstream is(&sb);
-        TDialog *back = 0;
+        TDialog *back = nullptr;
         is >> back;
         EXPECT_FALSE(is.good()) << "cut at " << n;
         if (back)
@@ -309,7 +310,7 @@ TEST_F(TvTest, FileStreamsRoundTrip)
     {
         fpstream in(path, std::ios::in);
         ASSERT_TRUE(in.good());
-        TDialog *back = 0;
+        TDialog *back = nullptr;
         in >> back;
         ASSERT_NE(nullptr, back);
         EXPECT_EQ(expected, written(back));

@@ -14,7 +14,7 @@
 
 class TvTest : public ::testing::Test {
   protected:
-    void SetUp() override { app.reset(new TApplication); }
+    void SetUp() override { app = std::make_unique<TApplication>(); }
     void TearDown() override { app.reset(); }
 
     // Runs d modally on the desktop and destroys it; the script must not run

@@ -25,7 +25,7 @@ Controls makeControls()
     c.input = new TInputLine(TRect(3, 2, 20, 3), 10);
     c.label = new TLabel(TRect(2, 1, 10, 2), "~N~ame", c.input);
     c.button = new TButton(TRect(3, 8, 13, 10), "O~K~", cmOK, bfDefault);
-    c.radio = new TRadioButtons(TRect(3, 4, 20, 6), new TSItem("~A~", new TSItem("~B~", 0)));
+    c.radio = new TRadioButtons(TRect(3, 4, 20, 6), new TSItem("~A~", new TSItem("~B~", nullptr)));
     c.text = new TStaticText(TRect(22, 2, 38, 3), "Text");
     c.d->insert(c.input);
     c.d->insert(c.label);
@@ -46,8 +46,8 @@ TEST_F(TvTest, ColoursResolveThroughTheOwnersPalettes)
         ushort attr;
     };
     const Case cases[] = {
-        {"desktop background", TProgram::deskTop->first() == c.d ? TProgram::deskTop->last : 0, 1,
-         0x71},
+        {"desktop background",
+         TProgram::deskTop->first() == c.d ? TProgram::deskTop->last : nullptr, 1, 0x71},
         {"static text", c.text, 1, 0x70},
         {"label normal", c.label, 1, 0x70},
         {"label lit", c.label, 2, 0x7F},
@@ -117,10 +117,12 @@ TDialog *recordDialog(TInputLine *&name, TCheckBoxes *&boxes, TRadioButtons *&ch
     name = new TInputLine(TRect(10, 2, 30, 3), 6);
     d->insert(name);
     d->insert(new TLabel(TRect(2, 2, 9, 3), "~N~ame", name));
-    boxes = new TCheckBoxes(TRect(3, 4, 20, 6), new TSItem("~F~irst", new TSItem("~S~econd", 0)));
+    boxes =
+        new TCheckBoxes(TRect(3, 4, 20, 6), new TSItem("~F~irst", new TSItem("~S~econd", nullptr)));
     d->insert(boxes);
     d->insert(new TStaticText(TRect(22, 4, 40, 5), "no data here"));
-    choice = new TRadioButtons(TRect(3, 7, 20, 9), new TSItem("~L~ow", new TSItem("~H~igh", 0)));
+    choice =
+        new TRadioButtons(TRect(3, 7, 20, 9), new TSItem("~L~ow", new TSItem("~H~igh", nullptr)));
     d->insert(choice);
     d->insert(new TButton(TRect(30, 10, 40, 12), "O~K~", cmOK, bfDefault));
     code = new TInputLine(TRect(22, 7, 30, 8), 4);

@@ -74,12 +74,12 @@ class FileDialogTest : public ::testing::Test {
         char buf[256];
         for (short i = 0; i < dialog->fileList->range; ++i) {
             dialog->fileList->getText(buf, i, 255);
-            names.push_back(buf);
+            names.emplace_back(buf);
         }
         return names;
     }
 
-    THeadless &expectListed(std::vector<std::string> names)
+    THeadless &expectListed(const std::vector<std::string> &names)
     {
         return device.action([this, names] { EXPECT_EQ(names, listed()); });
     }

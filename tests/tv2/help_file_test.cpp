@@ -42,7 +42,7 @@ std::vector<std::string> linesOf(THelpTopic &t, int width)
     std::vector<std::string> lines;
     char buf[256];
     for (int i = 1; i <= t.numLines(); ++i)
-        lines.push_back(t.getLine(i, buf, sizeof buf));
+        lines.emplace_back(t.getLine(i, buf, sizeof buf));
     return lines;
 }
 

@@ -33,7 +33,7 @@ class HelpWindowTest : public ::testing::Test {
     }
 
     // A script step that checks the viewer's first rows.
-    THeadless &expectRows(std::vector<std::string> rows)
+    THeadless &expectRows(const std::vector<std::string> &rows)
     {
         return device.action([this, rows] {
             for (size_t i = 0; i < rows.size(); ++i)

@@ -16,7 +16,7 @@ const int helpLineLimit = 78;
 
 THelpViewer::THelpViewer(const TRect &bounds, TScrollBar *aHScrollBar, TScrollBar *aVScrollBar,
                          THelpFile *aHelpFile, ushort context)
-    : TScroller(bounds, aHScrollBar, aVScrollBar), hFile(aHelpFile), topic(0), selected(1)
+    : TScroller(bounds, aHScrollBar, aVScrollBar), hFile(aHelpFile), topic(nullptr), selected(1)
 {
     options |= ofSelectable;
     growMode = gfGrowHiX | gfGrowHiY;
@@ -136,7 +136,7 @@ void THelpViewer::handleEvent(TEvent &event)
         case kbEsc:
             event.what = evCommand;
             event.message.command = cmClose;
-            event.message.infoPtr = 0;
+            event.message.infoPtr = nullptr;
             putEvent(event);
             break;
         default: return;

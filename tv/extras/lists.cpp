@@ -230,7 +230,7 @@ TScroller::TScroller(const TRect &bounds, TScrollBar *aHScrollBar, TScrollBar *a
 
 void TScroller::shutDown()
 {
-    hScrollBar = vScrollBar = 0;
+    hScrollBar = vScrollBar = nullptr;
     TView::shutDown();
 }
 
@@ -337,7 +337,7 @@ TListViewer::TListViewer(const TRect &bounds, ushort aNumCols, TScrollBar *aHScr
 
 void TListViewer::shutDown()
 {
-    hScrollBar = vScrollBar = 0;
+    hScrollBar = vScrollBar = nullptr;
     TView::shutDown();
 }
 
@@ -545,7 +545,7 @@ void TListViewer::handleEvent(TEvent &event)
 // ---- TListBox ------------------------------------------------------------
 
 TListBox::TListBox(const TRect &bounds, ushort aNumCols, TScrollBar *aScrollBar)
-    : TListViewer(bounds, aNumCols, 0, aScrollBar), items(0)
+    : TListViewer(bounds, aNumCols, nullptr, aScrollBar), items(nullptr)
 {
     setRange(0);
 }
@@ -715,7 +715,7 @@ const char *historyStr(uchar id, int index)
     for (const auto &e : historyBlock())
         if (e.first == id && n++ == index)
             return e.second.c_str();
-    return 0;
+    return nullptr;
 }
 
 ushort historyCount(uchar id)
@@ -788,7 +788,7 @@ void THistoryViewer::handleEvent(TEvent &event)
 }
 
 THistoryWindow::THistoryWindow(const TRect &bounds, ushort historyId)
-    : TWindowInit(&THistoryWindow::initFrame), TWindow(bounds, 0, wnNoNumber), viewer(0)
+    : TWindowInit(&THistoryWindow::initFrame), TWindow(bounds, nullptr, wnNoNumber), viewer(nullptr)
 {
     flags = wfClose;
     viewer = initViewer(getExtent(), this, historyId);
@@ -827,7 +827,7 @@ THistory::THistory(const TRect &bounds, TInputLine *aLink, ushort aHistoryId)
 
 void THistory::shutDown()
 {
-    link = 0;
+    link = nullptr;
     TView::shutDown();
 }
 

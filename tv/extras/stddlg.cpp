@@ -111,7 +111,7 @@ Boolean wildcardMatch(const char *wildCard, const char *name)
     // "*.*" is every name, with or without a dot.
     if (strcmp(wildCard, "*.*") == 0)
         wildCard = "*";
-    const char *p = wildCard, *n = name, *star = 0, *retry = 0;
+    const char *p = wildCard, *n = name, *star = nullptr, *retry = nullptr;
     while (*n) {
         if (*p == '*') {
             star = p++;
@@ -360,8 +360,8 @@ void TFileInfoPane::handleEvent(TEvent &event)
 
 TFileDialog::TFileDialog(const char *aWildCard, const char *aTitle, const char *inputName,
                          ushort aOptions, uchar histId)
-    : TWindowInit(&TFileDialog::initFrame), TDialog(TRect(15, 1, 64, 20), aTitle), fileName(0),
-      fileList(0)
+    : TWindowInit(&TFileDialog::initFrame), TDialog(TRect(15, 1, 64, 20), aTitle),
+      fileName(nullptr), fileList(nullptr)
 {
     options |= ofCentered;
     copyPath(wildCard, aWildCard ? aWildCard : "*");
@@ -409,8 +409,8 @@ TFileDialog::TFileDialog(const char *aWildCard, const char *aTitle, const char *
 
 void TFileDialog::shutDown()
 {
-    fileName = 0;
-    fileList = 0;
+    fileName = nullptr;
+    fileList = nullptr;
     TDialog::shutDown();
 }
 
@@ -497,7 +497,7 @@ void TFileDialog::handleEvent(TEvent &event)
         // Choosing an entry in the list confirms it, as OK does.
         event.what = evCommand;
         event.message.command = cmOK;
-        event.message.infoPtr = 0;
+        event.message.infoPtr = nullptr;
         putEvent(event);
         clearEvent(event);
     }

@@ -118,9 +118,10 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     const tvb::Cell &cell(int x, int y) const
     {
         static const tvb::Cell outside{0, 0};
-        if (x < 0 || y < 0 || x >= w || y >= h || size_t(y * w + x) >= cells.size())
+        const size_t at = size_t(y) * size_t(w) + size_t(x);
+        if (x < 0 || y < 0 || x >= w || y >= h || at >= cells.size())
             return outside;
-        return cells[size_t(y) * w + x];
+        return cells[at];
     }
 };
 
@@ -136,9 +137,9 @@ THeadless::THeadless(int cols, int rows, int colors) : impl(new Impl(cols, rows,
 THeadless::~THeadless()
 {
     TScreen::done();
-    TEventQueue::setTickSource(0);
+    TEventQueue::setTickSource(nullptr);
     TEventQueue::reset();
-    tvb::install(0, 0);
+    tvb::install(nullptr, nullptr);
 }
 
 THeadless &THeadless::key(ushort keyCode, ushort controlKeyState)

@@ -51,20 +51,22 @@ const char TDeskTop::defaultBkgrnd = '\xB0';
 TDeskInit::TDeskInit(TBackground *(*cBackground)(TRect)) : createBackground(cBackground) {}
 
 TDeskTop::TDeskTop(const TRect &bounds)
-    : TDeskInit(&TDeskTop::initBackground), TGroup(bounds), background(0)
+    : TDeskInit(&TDeskTop::initBackground), TGroup(bounds), background(nullptr)
 {
     growMode = gfGrowHiX | gfGrowHiY;
-    if (createBackground && (background = createBackground(getExtent())) != 0)
+    if (createBackground && (background = createBackground(getExtent())) != nullptr)
         insert(background);
 }
 
-TDeskTop::TDeskTop(StreamableInit) : TDeskInit(0), TGroup(streamableInit), background(0) {}
+TDeskTop::TDeskTop(StreamableInit) : TDeskInit(nullptr), TGroup(streamableInit), background(nullptr)
+{
+}
 
 TBackground *TDeskTop::initBackground(TRect r) { return new TBackground(r, defaultBkgrnd); }
 
 void TDeskTop::shutDown()
 {
-    background = 0;
+    background = nullptr;
     TGroup::shutDown();
 }
 
@@ -92,10 +94,10 @@ TStreamableClass RDeskTop(TDeskTop::name, TDeskTop::build, __DELTA(TDeskTop));
 
 // ---- TProgram ----------------------------------------------------------------
 
-TProgram *TProgram::application = 0;
-TStatusLine *TProgram::statusLine = 0;
-TMenuBar *TProgram::menuBar = 0;
-TDeskTop *TProgram::deskTop = 0;
+TProgram *TProgram::application = nullptr;
+TStatusLine *TProgram::statusLine = nullptr;
+TMenuBar *TProgram::menuBar = nullptr;
+TDeskTop *TProgram::deskTop = nullptr;
 short TProgram::appPalette = apColor;
 TEvent TProgram::pending = TEvent();
 
@@ -121,11 +123,11 @@ TProgram::TProgram()
     state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
     options = 0;
     TScreen::clearScreen();
-    if (createDeskTop && (deskTop = createDeskTop(getExtent())) != 0)
+    if (createDeskTop && (deskTop = createDeskTop(getExtent())) != nullptr)
         insert(deskTop);
-    if (createStatusLine && (statusLine = createStatusLine(getExtent())) != 0)
+    if (createStatusLine && (statusLine = createStatusLine(getExtent())) != nullptr)
         insert(statusLine);
-    if (createMenuBar && (menuBar = createMenuBar(getExtent())) != 0)
+    if (createMenuBar && (menuBar = createMenuBar(getExtent())) != nullptr)
         insert(menuBar);
 }
 
@@ -135,23 +137,23 @@ TProgram::~TProgram()
     lock();
     bool isCurrent = application == this;
     if (isCurrent) {
-        statusLine = 0;
-        menuBar = 0;
-        deskTop = 0;
+        statusLine = nullptr;
+        menuBar = nullptr;
+        deskTop = nullptr;
     }
     while (last)
         destroy(last);
     if (isCurrent) {
-        application = 0;
+        application = nullptr;
         TScreen::done();
     }
 }
 
 void TProgram::shutDown()
 {
-    statusLine = 0;
-    menuBar = 0;
-    deskTop = 0;
+    statusLine = nullptr;
+    menuBar = nullptr;
+    deskTop = nullptr;
     TGroup::shutDown();
 }
 
@@ -161,17 +163,17 @@ TStatusLine *TProgram::initStatusLine(TRect r)
     // clang-format off
     return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
                                   *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
-                                  *new TStatusItem(0, kbF10, cmMenu) +
-                                  *new TStatusItem(0, kbAltF3, cmClose) +
-                                  *new TStatusItem(0, kbF5, cmZoom) +
-                                  *new TStatusItem(0, kbCtrlF5, cmResize));
+                                  *new TStatusItem(nullptr, kbF10, cmMenu) +
+                                  *new TStatusItem(nullptr, kbAltF3, cmClose) +
+                                  *new TStatusItem(nullptr, kbF5, cmZoom) +
+                                  *new TStatusItem(nullptr, kbCtrlF5, cmResize));
     // clang-format on
 }
 
 TMenuBar *TProgram::initMenuBar(TRect r)
 {
     r.b.y = r.a.y + 1;
-    return new TMenuBar(r, static_cast<TMenu *>(0));
+    return new TMenuBar(r, static_cast<TMenu *>(nullptr));
 }
 
 TDeskTop *TProgram::initDeskTop(TRect r)
@@ -267,7 +269,8 @@ void TProgram::handleEvent(TEvent &event)
         char c = getAltChar(event.keyDown.keyCode);
         if (c >= '1' && c <= '9') {
             if (message(deskTop, evBroadcast, cmSelectWindowNum,
-                        reinterpret_cast<void *>(intptr_t(c - '0'))) != 0)
+                        // NOLINTNEXTLINE(performance-no-int-to-ptr): the classic info field
+                        reinterpret_cast<void *>(intptr_t(c - '0'))) != nullptr)
                 clearEvent(event);
         }
     }
@@ -283,7 +286,7 @@ void TProgram::idle()
     if (statusLine)
         statusLine->update();
     if (commandSetChanged) {
-        message(this, evBroadcast, cmCommandSetChanged, 0);
+        message(this, evBroadcast, cmCommandSetChanged, nullptr);
         commandSetChanged = False;
     }
 }
@@ -295,15 +298,15 @@ void TProgram::run() { execute(); }
 TView *TProgram::validView(TView *p)
 {
     if (!p)
-        return 0;
+        return nullptr;
     if (lowMemory()) {
         destroy(p);
         outOfMemory();
-        return 0;
+        return nullptr;
     }
     if (!p->valid(cmValid)) {
         destroy(p);
-        return 0;
+        return nullptr;
     }
     return p;
 }

@@ -127,7 +127,7 @@ char getAltChar(ushort keyCode)
 
 char hotKey(const char *s)
 {
-    const char *p = s ? strchr(s, '~') : 0;
+    const char *p = s ? strchr(s, '~') : nullptr;
     return p ? char(toupper(uchar(p[1]))) : 0;
 }
 

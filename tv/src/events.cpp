@@ -17,7 +17,7 @@ ushort TEventQueue::autoDelay = 0;
 
 namespace {
 
-ushort (*tickSource)() = 0;
+ushort (*tickSource)() = nullptr;
 
 // One input taken from the device but not yet turned into an event: a key
 // waits here while the queue is asked for mouse events, and the reverse.

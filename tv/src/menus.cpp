@@ -59,7 +59,7 @@ TSubMenu &operator+(TSubMenu &s1, TSubMenu &s2)
     return s1;
 }
 
-TMenuItem &newLine() { return *new TMenuItem(0, 0, 0, hcNoContext, 0, 0); }
+TMenuItem &newLine() { return *new TMenuItem(nullptr, 0, 0, hcNoContext, nullptr, nullptr); }
 
 TMenu::~TMenu()
 {
@@ -73,12 +73,13 @@ TMenu::~TMenu()
 // ---- TMenuView -------------------------------------------------------------
 
 TMenuView::TMenuView(const TRect &bounds, TMenu *aMenu, TMenuView *aParent)
-    : TView(bounds), parentMenu(aParent), menu(aMenu), current(0)
+    : TView(bounds), parentMenu(aParent), menu(aMenu), current(nullptr)
 {
     eventMask |= evBroadcast;
 }
 
-TMenuView::TMenuView(const TRect &bounds) : TView(bounds), parentMenu(0), menu(0), current(0)
+TMenuView::TMenuView(const TRect &bounds)
+    : TView(bounds), parentMenu(nullptr), menu(nullptr), current(nullptr)
 {
     eventMask |= evBroadcast;
 }
@@ -119,7 +120,7 @@ void TMenuView::trackKey(Boolean findNext)
             nextItem();
         else
             prevItem();
-    } while (current->name == 0 && current != start);
+    } while (current->name == nullptr && current != start);
 }
 
 Boolean TMenuView::mouseInOwner(TEvent &e)
@@ -135,7 +136,7 @@ Boolean TMenuView::mouseInMenus(TEvent &e)
     TMenuView *p = parentMenu;
     while (p && !p->mouseInView(e.mouse.where))
         p = p->parentMenu;
-    return Boolean(p != 0);
+    return Boolean(p != nullptr);
 }
 
 void TMenuView::trackMouse(TEvent &e, Boolean &mouseActive)
@@ -159,7 +160,7 @@ TMenuView *TMenuView::topMenu()
 TMenuItem *TMenuView::findItem(char ch)
 {
     if (!ch || !menu)
-        return 0;
+        return nullptr;
     int up = toupper(uchar(ch));
     for (TMenuItem *p = menu->items; p; p = p->next)
         if (p->name && !p->disabled) {
@@ -167,7 +168,7 @@ TMenuItem *TMenuView::findItem(char ch)
             if (loc && loc[1] && up == toupper(uchar(loc[1])))
                 return p;
         }
-    return 0;
+    return nullptr;
 }
 
 TMenuItem *TMenuView::findHotKey(TMenuItem *p, ushort keyCode)
@@ -184,10 +185,13 @@ TMenuItem *TMenuView::findHotKey(TMenuItem *p, ushort keyCode)
         } else if (!p->disabled && p->keyCode != kbNoKey && p->keyCode == keyCode)
             return p;
     }
-    return 0;
+    return nullptr;
 }
 
-TMenuItem *TMenuView::hotKey(ushort keyCode) { return menu ? findHotKey(menu->items, keyCode) : 0; }
+TMenuItem *TMenuView::hotKey(ushort keyCode)
+{
+    return menu ? findHotKey(menu->items, keyCode) : nullptr;
+}
 
 TMenuView *TMenuView::newSubView(const TRect &bounds, TMenu *aMenu, TMenuView *aParentMenu)
 {
@@ -204,7 +208,7 @@ ushort TMenuView::execute()
     Boolean autoSelect = False;
     Boolean mouseActive = False;
     ushort result = 0;
-    TMenuItem *itemShown = 0;
+    TMenuItem *itemShown = nullptr;
     TEvent e;
     Action action;
     current = menu->deflt;
@@ -212,7 +216,7 @@ ushort TMenuView::execute()
         action = doNothing;
         getEvent(e);
         if (TEventQueue::terminating) {
-            current = 0;
+            current = nullptr;
             return 0;
         }
         switch (e.what) {
@@ -333,7 +337,7 @@ ushort TMenuView::execute()
                     result = owner->execView(target);
                     destroy(target);
                     if (TEventQueue::terminating) {
-                        current = 0;
+                        current = nullptr;
                         return 0;
                     }
                 }
@@ -350,7 +354,7 @@ ushort TMenuView::execute()
         putEvent(e);
     if (current) {
         menu->deflt = current;
-        current = 0;
+        current = nullptr;
         drawView();
     }
     return result;
@@ -359,7 +363,7 @@ ushort TMenuView::execute()
 ushort TMenuView::getHelpCtx()
 {
     TMenuView *c = this;
-    while (c && (!c->current || c->current->helpCtx == hcNoContext || c->current->name == 0))
+    while (c && (!c->current || c->current->helpCtx == hcNoContext || c->current->name == nullptr))
         c = c->parentMenu;
     return c ? c->current->helpCtx : helpCtx;
 }
@@ -392,7 +396,7 @@ void TMenuView::do_a_select(TEvent &event)
     event.message.command = owner->execView(this);
     if (event.message.command && commandEnabled(event.message.command)) {
         event.what = evCommand;
-        event.message.infoPtr = 0;
+        event.message.infoPtr = nullptr;
         putEvent(event);
     }
     clearEvent(event);
@@ -412,7 +416,7 @@ void TMenuView::handleEvent(TEvent &event)
             if (p && commandEnabled(p->command)) {
                 event.what = evCommand;
                 event.message.command = p->command;
-                event.message.infoPtr = 0;
+                event.message.infoPtr = nullptr;
                 putEvent(event);
                 clearEvent(event);
             }
@@ -473,7 +477,7 @@ void TMenuBar::draw()
 TRect TMenuBar::getItemRect(TMenuItem *item)
 {
     TRect r(1, 0, 1, 1);
-    for (TMenuItem *p = menu ? menu->items : 0; p; p = p->next) {
+    for (TMenuItem *p = menu ? menu->items : nullptr; p; p = p->next) {
         r.a.x = r.b.x;
         if (p->name)
             r.b.x += cstrlen(p->name) + 2;
@@ -575,7 +579,7 @@ void TMenuBox::draw()
 TRect TMenuBox::getItemRect(TMenuItem *item)
 {
     int y = 1;
-    TMenuItem *p = menu ? menu->items : 0;
+    TMenuItem *p = menu ? menu->items : nullptr;
     while (p && p != item) {
         y++;
         p = p->next;

@@ -32,17 +32,17 @@ void TObject::destroy(TObject *o)
 char *newStr(const char *s)
 {
     if (!s)
-        return 0;
+        return nullptr;
     size_t n = strlen(s) + 1;
     char *p = new char[n];
     memcpy(p, s, n);
     return p;
 }
 
-TNSCollection::TNSCollection() : items(0), count(0), limit(0), delta(0), shouldDelete(True) {}
+TNSCollection::TNSCollection() : items(nullptr), count(0), limit(0), delta(0), shouldDelete(True) {}
 
 TNSCollection::TNSCollection(int aLimit, int aDelta)
-    : items(0), count(0), limit(0), delta(aDelta), shouldDelete(True)
+    : items(nullptr), count(0), limit(0), delta(aDelta), shouldDelete(True)
 {
     setLimit(aLimit);
 }
@@ -56,11 +56,14 @@ void TNSCollection::shutDown()
     else
         removeAll();
     delete[] items;
-    items = 0;
+    items = nullptr;
     limit = 0;
 }
 
-void *TNSCollection::at(int index) { return (index >= 0 && index < count) ? items[index] : 0; }
+void *TNSCollection::at(int index)
+{
+    return (index >= 0 && index < count) ? items[index] : nullptr;
+}
 
 int TNSCollection::indexOf(void *item)
 {
@@ -131,7 +134,7 @@ void *TNSCollection::firstThat(ccTestFunc Test, void *arg)
     for (int i = 0; i < count; i++)
         if (Test(items[i], arg))
             return items[i];
-    return 0;
+    return nullptr;
 }
 
 void *TNSCollection::lastThat(ccTestFunc Test, void *arg)
@@ -139,7 +142,7 @@ void *TNSCollection::lastThat(ccTestFunc Test, void *arg)
     for (int i = count; i-- > 0;)
         if (Test(items[i], arg))
             return items[i];
-    return 0;
+    return nullptr;
 }
 
 void TNSCollection::forEach(ccAppFunc action, void *arg)
@@ -162,7 +165,7 @@ void TNSCollection::setLimit(int aLimit)
     aLimit = std::min(std::max(aLimit, count), maxCollectionSize);
     if (aLimit == limit)
         return;
-    void **aItems = aLimit ? new void *[aLimit] : 0;
+    void **aItems = aLimit ? new void *[aLimit] : nullptr;
     if (count)
         memcpy(aItems, items, count * sizeof(void *));
     delete[] items;

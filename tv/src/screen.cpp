@@ -11,7 +11,7 @@ ushort TScreen::screenWidth = 0;
 ushort TScreen::screenHeight = 0;
 Boolean TScreen::hiResScreen = False;
 Boolean TScreen::checkSnow = False;
-ushort *TScreen::screenBuffer = 0;
+ushort *TScreen::screenBuffer = nullptr;
 ushort TScreen::cursorLines = 0;
 int TScreen::cursorX = 0;
 int TScreen::cursorY = 0;
@@ -42,7 +42,7 @@ void TScreen::init()
 void TScreen::done()
 {
     delete[] screenBuffer;
-    screenBuffer = 0;
+    screenBuffer = nullptr;
     screenWidth = screenHeight = 0;
     if (terminalStarted) {
         tvb::stopTerminal();

@@ -19,7 +19,7 @@ TButton::TButton(const TRect &bounds, const char *aTitle, ushort aCommand, ushor
         state |= sfDisabled;
 }
 
-TButton::TButton(StreamableInit) : TView(streamableInit), title(0) {}
+TButton::TButton(StreamableInit) : TView(streamableInit), title(nullptr) {}
 
 TButton::~TButton() { delete[] title; }
 
@@ -181,7 +181,7 @@ void TButton::setState(ushort aState, Boolean enable)
 
 void TButton::press()
 {
-    message(owner, evBroadcast, cmRecordHistory, 0);
+    message(owner, evBroadcast, cmRecordHistory, nullptr);
     if (flags & bfBroadcast)
         message(owner, evBroadcast, command, this);
     else {

@@ -23,7 +23,7 @@ TCluster::TCluster(const TRect &bounds, TSItem *aStrings) : TView(bounds), value
     showCursor();
 }
 
-TCluster::TCluster(StreamableInit) : TView(streamableInit), strings(0) {}
+TCluster::TCluster(StreamableInit) : TView(streamableInit), strings(nullptr) {}
 
 TCluster::~TCluster() { delete strings; }
 

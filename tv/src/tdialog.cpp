@@ -7,7 +7,7 @@ TDialog::TDialog(const TRect &bounds, const char *aTitle)
     flags = wfMove | wfClose;
 }
 
-TDialog::TDialog(StreamableInit) : TWindowInit(0), TWindow(streamableInit) {}
+TDialog::TDialog(StreamableInit) : TWindowInit(nullptr), TWindow(streamableInit) {}
 
 TPalette &TDialog::getPalette() const
 {
@@ -26,7 +26,7 @@ void TDialog::handleEvent(TEvent &event)
             bool esc = event.keyDown.keyCode == kbEsc;
             event.what = esc ? evCommand : evBroadcast;
             event.message.command = esc ? cmCancel : cmDefault;
-            event.message.infoPtr = 0;
+            event.message.infoPtr = nullptr;
             putEvent(event);
             clearEvent(event);
         }

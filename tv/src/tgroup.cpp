@@ -3,7 +3,8 @@
 #include <utility>
 
 TGroup::TGroup(const TRect &bounds)
-    : TView(bounds), last(0), current(0), phase(phFocused), buffer(0), lockFlag(0), endState(0)
+    : TView(bounds), last(nullptr), current(nullptr), phase(phFocused), buffer(nullptr),
+      lockFlag(0), endState(0)
 {
     options |= ofSelectable | ofBuffered;
     clip = getExtent();
@@ -30,13 +31,13 @@ void TGroup::shutDown()
         while (last)
             destroy(last);
     }
-    current = 0;
+    current = nullptr;
     TView::shutDown();
 }
 
 // ---- Subview list ----------------------------------------------------------
 
-TView *TGroup::first() { return last ? last->next : 0; }
+TView *TGroup::first() { return last ? last->next : nullptr; }
 
 void TGroup::insert(TView *p) { insertBefore(p, first()); }
 
@@ -82,8 +83,8 @@ void TGroup::remove(TView *p)
     ushort saveState = p->state;
     p->hide();
     removeView(p);
-    p->owner = 0;
-    p->next = 0;
+    p->owner = nullptr;
+    p->next = nullptr;
     if (saveState & sfVisible)
         p->show();
 }
@@ -100,9 +101,9 @@ void TGroup::removeView(TView *p)
     }
     s->next = p->next;
     if (p == last)
-        last = (p == p->next) ? 0 : s;
+        last = (p == p->next) ? nullptr : s;
     if (p == current)
-        current = 0;
+        current = nullptr;
 }
 
 TView *TGroup::at(short index)
@@ -129,14 +130,14 @@ short TGroup::indexOf(TView *p)
 TView *TGroup::firstMatch(ushort aState, ushort aOptions)
 {
     if (!last)
-        return 0;
+        return nullptr;
     TView *temp = last;
     for (;;) {
         if ((temp->state & aState) == aState && (temp->options & aOptions) == aOptions)
             return temp;
         temp = temp->next;
         if (temp == last)
-            return 0;
+            return nullptr;
     }
 }
 
@@ -150,13 +151,13 @@ TView *TGroup::firstThat(Boolean (*func)(TView *, void *), void *args)
 {
     TView *temp = last;
     if (!temp)
-        return 0;
+        return nullptr;
     do {
         temp = temp->next;
         if (func(temp, args))
             return temp;
     } while (temp != last);
-    return 0;
+    return nullptr;
 }
 
 void TGroup::forEach(void (*func)(TView *, void *), void *args)
@@ -207,12 +208,12 @@ void TGroup::resetCurrent() { setCurrent(firstMatch(sfVisible, ofSelectable), no
 TView *TGroup::findNext(Boolean forwards)
 {
     if (!current)
-        return 0;
+        return nullptr;
     TView *p = current;
     do {
         p = forwards ? p->next : p->prev();
     } while (!matches(p) && p != current);
-    return p != current ? p : 0;
+    return p != current ? p : nullptr;
 }
 
 void TGroup::selectNext(Boolean forwards)
@@ -418,7 +419,7 @@ void TGroup::drawSubViews(TView *p, TView *bottom)
 
 void TGroup::draw() { redraw(); }
 
-void TGroup::redraw() { drawSubViews(first(), 0); }
+void TGroup::redraw() { drawSubViews(first(), nullptr); }
 
 void TGroup::lock() { lockFlag++; }
 
@@ -478,7 +479,7 @@ void TGroup::setState(ushort aState, Boolean enable)
         forEach(doExpose, &enable);
 }
 
-void TGroup::awaken() { forEach(doAwaken, 0); }
+void TGroup::awaken() { forEach(doAwaken, nullptr); }
 
 void TGroup::changeBounds(const TRect &bounds)
 {
@@ -521,19 +522,19 @@ void *TGroup::read(ipstream &is)
 {
     TView::read(is);
     clip = getExtent();
-    last = 0;
-    current = 0;
+    last = nullptr;
+    current = nullptr;
     phase = phFocused;
-    buffer = 0;
+    buffer = nullptr;
     lockFlag = 0;
     endState = 0;
     int count = 0;
     is >> count;
     for (int i = 0; i < count && is.good(); i++) {
-        TView *tv = 0;
+        TView *tv = nullptr;
         is >> tv;
         if (tv && !tv->owner)
-            insertView(tv, 0);
+            insertView(tv, nullptr);
     }
     short index = 0;
     is >> index;

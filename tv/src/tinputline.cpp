@@ -17,7 +17,7 @@ TInputLine::TInputLine(const TRect &bounds, int aMaxLen)
     options |= ofSelectable | ofFirstClick;
 }
 
-TInputLine::TInputLine(StreamableInit) : TView(streamableInit), data(0) {}
+TInputLine::TInputLine(StreamableInit) : TView(streamableInit), data(nullptr) {}
 
 TInputLine::~TInputLine() { delete[] data; }
 

@@ -30,9 +30,9 @@ const TStreamableClass *TStreamableClass::lookup(const char *aName)
 
 // ---- pstream ---------------------------------------------------------------
 
-pstream::pstream(std::streambuf *sb) : bp(0), state(0) { init(sb); }
+pstream::pstream(std::streambuf *sb) : bp(nullptr), state(0) { init(sb); }
 
-pstream::pstream() : bp(0), state(0) {}
+pstream::pstream() : bp(nullptr), state(0) {}
 
 pstream::~pstream() {}
 
@@ -119,7 +119,7 @@ char *ipstream::readString()
 {
     uchar len = readByte();
     if (fail() || len == 0xFF)
-        return 0;
+        return nullptr;
     char *buf = new char[len + 1];
     readBytes(buf, len);
     buf[len] = 0;
@@ -129,16 +129,16 @@ char *ipstream::readString()
 char *ipstream::readString(char *buf, unsigned maxLen)
 {
     if (maxLen == 0)
-        return 0;
+        return nullptr;
     buf[0] = 0;
     uchar len = readByte();
     if (fail())
-        return 0;
+        return nullptr;
     if (len == 0xFF)
         return buf;
     if (len >= maxLen) {
         setstate(std::ios::failbit);
-        return 0;
+        return nullptr;
     }
     readBytes(buf, len);
     buf[len] = 0;
@@ -149,11 +149,11 @@ const TStreamableClass *ipstream::readPrefix()
 {
     if (readByte() != '[') {
         error(peInvalidType);
-        return 0;
+        return nullptr;
     }
     char name[256];
     if (!readString(name, sizeof(name)))
-        return 0;
+        return nullptr;
     const TStreamableClass *pc = TStreamableClass::lookup(name);
     if (!pc)
         error(peNotRegistered);
@@ -173,21 +173,21 @@ TStreamable *ipstream::readObject()
     lastFresh = false;
     uchar ch = readByte();
     if (fail())
-        return 0;
+        return nullptr;
     switch (ch) {
-    case ptNull: return 0;
+    case ptNull: return nullptr;
     case ptIndexed: {
         ushort index = readWord();
         if (fail() || index >= objs.size()) {
             error(peInvalidType);
-            return 0;
+            return nullptr;
         }
         return objs[index];
     }
     case ptObject: {
         const TStreamableClass *pc = readPrefix();
         if (!pc)
-            return 0;
+            return nullptr;
         TStreamable *mem = pc->build();
         // Entered before its data is read, so that the data may refer to it.
         size_t slot = objs.size();
@@ -201,7 +201,7 @@ TStreamable *ipstream::readObject()
         lastFresh = objs.size() > slot && objs[slot] == mem;
         return mem;
     }
-    default: error(peInvalidType); return 0;
+    default: error(peInvalidType); return nullptr;
     }
 }
 
@@ -216,7 +216,7 @@ void ipstream::dropOrphans(size_t from, TStreamable *keep)
         if (o && o != keep && o->streamOrphan())
             orphans.push_back(o);
         // The stream has failed: nothing read later may refer back to these.
-        objs[i] = 0;
+        objs[i] = nullptr;
     }
     for (TStreamable *o : orphans)
         delete o;
@@ -228,7 +228,7 @@ void ipstream::discard(TStreamable *obj)
     if (lastFresh && obj) {
         for (auto &o : objs)
             if (o == obj)
-                o = 0;
+                o = nullptr;
         delete obj;
     }
     lastFresh = false;

@@ -11,7 +11,7 @@ TStaticText::TStaticText(const TRect &bounds, const char *aText)
     growMode |= gfFixed;
 }
 
-TStaticText::TStaticText(StreamableInit) : TView(streamableInit), text(0) {}
+TStaticText::TStaticText(StreamableInit) : TView(streamableInit), text(nullptr) {}
 
 TStaticText::~TStaticText() { delete[] text; }
 
@@ -106,11 +106,11 @@ TLabel::TLabel(const TRect &bounds, const char *aText, TView *aLink)
     eventMask |= evBroadcast;
 }
 
-TLabel::TLabel(StreamableInit) : TStaticText(streamableInit), link(0), light(False) {}
+TLabel::TLabel(StreamableInit) : TStaticText(streamableInit), link(nullptr), light(False) {}
 
 void TLabel::shutDown()
 {
-    link = 0;
+    link = nullptr;
     TStaticText::shutDown();
 }
 

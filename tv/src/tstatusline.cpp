@@ -36,7 +36,7 @@ TStatusDef &operator+(TStatusDef &s1, TStatusDef &s2)
 }
 
 TStatusLine::TStatusLine(const TRect &bounds, TStatusDef &aDefs)
-    : TView(bounds), items(0), defs(&aDefs)
+    : TView(bounds), items(nullptr), defs(&aDefs)
 {
     options |= ofPreProcess;
     eventMask |= evBroadcast;
@@ -68,7 +68,7 @@ void TStatusLine::findItems()
     TStatusDef *p = defs;
     while (p && (helpCtx < p->min || helpCtx > p->max))
         p = p->next;
-    items = p ? p->items : 0;
+    items = p ? p->items : nullptr;
 }
 
 TPalette &TStatusLine::getPalette() const
@@ -77,7 +77,7 @@ TPalette &TStatusLine::getPalette() const
     return palette;
 }
 
-void TStatusLine::draw() { drawSelect(0); }
+void TStatusLine::draw() { drawSelect(nullptr); }
 
 void TStatusLine::drawSelect(TStatusItem *selected)
 {
@@ -120,7 +120,7 @@ void TStatusLine::drawSelect(TStatusItem *selected)
 TStatusItem *TStatusLine::itemMouseIsIn(TPoint mouse)
 {
     if (mouse.y != 0)
-        return 0;
+        return nullptr;
     int i = 0;
     for (TStatusItem *t = items; t; t = t->next)
         if (t->text) {
@@ -129,7 +129,7 @@ TStatusItem *TStatusLine::itemMouseIsIn(TPoint mouse)
                 return t;
             i = k;
         }
-    return 0;
+    return nullptr;
 }
 
 void TStatusLine::handleEvent(TEvent &event)
@@ -137,7 +137,7 @@ void TStatusLine::handleEvent(TEvent &event)
     TView::handleEvent(event);
     switch (event.what) {
     case evMouseDown: {
-        TStatusItem *t = 0;
+        TStatusItem *t = nullptr;
         do {
             TStatusItem *under = itemMouseIsIn(makeLocal(event.mouse.where));
             if (t != under)
@@ -146,7 +146,7 @@ void TStatusLine::handleEvent(TEvent &event)
         if (t && commandEnabled(t->command)) {
             event.what = evCommand;
             event.message.command = t->command;
-            event.message.infoPtr = 0;
+            event.message.infoPtr = nullptr;
             putEvent(event);
         }
         clearEvent(event);
@@ -160,7 +160,7 @@ void TStatusLine::handleEvent(TEvent &event)
             if (event.keyDown.keyCode == t->keyCode && commandEnabled(t->command)) {
                 event.what = evCommand;
                 event.message.command = t->command;
-                event.message.infoPtr = 0;
+                event.message.infoPtr = nullptr;
                 return;
             }
         break;

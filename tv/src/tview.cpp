@@ -8,7 +8,7 @@ TPoint shadowSize = {2, 1};
 uchar shadowAttr = 0x08;
 Boolean TView::showMarkers = False;
 uchar TView::errorAttr = 0xCF;
-TView *TView::TheTopView = 0;
+TView *TView::TheTopView = nullptr;
 Boolean TView::commandSetChanged = False;
 
 Boolean lowMemory() { return False; }
@@ -52,8 +52,8 @@ void TCommandSet::enableCmd(const TCommandSet &tc)
 
 Boolean TCommandSet::isEmpty() const
 {
-    for (int i = 0; i < 32; i++)
-        if (cmds[i])
+    for (unsigned char cmd : cmds)
+        if (cmd)
             return False;
     return True;
 }
@@ -139,8 +139,8 @@ TPalette &TPalette::operator=(const TPalette &tp)
 // ---- Construction and geometry -------------------------------------------
 
 TView::TView(const TRect &bounds)
-    : next(0), options(0), eventMask(evMouseDown | evKeyDown | evCommand), state(sfVisible),
-      growMode(0), dragMode(dmLimitLoY), helpCtx(hcNoContext), owner(0)
+    : next(nullptr), options(0), eventMask(evMouseDown | evKeyDown | evCommand), state(sfVisible),
+      growMode(0), dragMode(dmLimitLoY), helpCtx(hcNoContext), owner(nullptr)
 {
     cursor.x = cursor.y = 0;
     setBounds(bounds);
@@ -214,7 +214,7 @@ void TView::locate(TRect &bounds)
                 r.Union(bounds);
                 r.b += shadowSize;
             }
-            drawUnderRect(r, 0);
+            drawUnderRect(r, nullptr);
         }
     }
 }
@@ -629,7 +629,7 @@ void TView::normalCursor() { setState(sfCursorIns, False); }
 
 TPalette &TView::getPalette() const
 {
-    static TPalette palette(0, 0);
+    static TPalette palette(nullptr, 0);
     return palette;
 }
 
@@ -685,15 +685,15 @@ void TView::setState(ushort aState, Boolean enable)
         if (owner->state & sfExposed)
             setState(sfExposed, enable);
         if (enable)
-            drawShow(0);
+            drawShow(nullptr);
         else
-            drawHide(0);
+            drawHide(nullptr);
         if (options & ofSelectable)
             owner->resetCurrent();
         break;
     case sfCursorVis:
     case sfCursorIns: drawCursor(); break;
-    case sfShadow: drawUnderView(True, 0); break;
+    case sfShadow: drawUnderView(True, nullptr); break;
     case sfFocused:
         resetCursor();
         message(owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
@@ -701,9 +701,9 @@ void TView::setState(ushort aState, Boolean enable)
     }
 }
 
-TView *TView::nextView() { return (owner && this == owner->last) ? 0 : next; }
+TView *TView::nextView() { return (owner && this == owner->last) ? nullptr : next; }
 
-TView *TView::prevView() { return (owner && this == owner->first()) ? 0 : prev(); }
+TView *TView::prevView() { return (owner && this == owner->first()) ? nullptr : prev(); }
 
 TView *TView::prev()
 {
@@ -833,13 +833,13 @@ Boolean TView::mouseEvent(TEvent &event, ushort mask)
 void *message(TView *receiver, ushort what, ushort command, void *infoPtr)
 {
     if (!receiver)
-        return 0;
+        return nullptr;
     TEvent event;
     event.what = what;
     event.message.command = command;
     event.message.infoPtr = infoPtr;
     receiver->handleEvent(event);
-    return event.what == evNothing ? event.message.infoPtr : 0;
+    return event.what == evNothing ? event.message.infoPtr : nullptr;
 }
 
 // ---- Commands --------------------------------------------------------------
@@ -934,8 +934,8 @@ void *TView::read(ipstream &is)
 {
     is >> origin >> size >> cursor >> growMode >> dragMode >> helpCtx >> state >> options >>
         eventMask;
-    owner = 0;
-    next = 0;
+    owner = nullptr;
+    next = nullptr;
     return this;
 }
 

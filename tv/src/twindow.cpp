@@ -200,30 +200,31 @@ TWindowInit::TWindowInit(TFrame *(*cFrame)(TRect)) : createFrame(cFrame) {}
 
 TWindow::TWindow(const TRect &bounds, const char *aTitle, short aNumber)
     : TWindowInit(&TWindow::initFrame), TGroup(bounds), flags(wfMove | wfGrow | wfClose | wfZoom),
-      zoomRect(getBounds()), number(aNumber), palette(wpBlueWindow), frame(0), title(newStr(aTitle))
+      zoomRect(getBounds()), number(aNumber), palette(wpBlueWindow), frame(nullptr),
+      title(newStr(aTitle))
 {
     state |= sfShadow;
     options |= ofSelectable | ofTopSelect;
     growMode = gfGrowAll | gfGrowRel;
-    if (createFrame && (frame = createFrame(getExtent())) != 0)
+    if (createFrame && (frame = createFrame(getExtent())) != nullptr)
         insert(frame);
 }
 
-TWindow::TWindow(StreamableInit) : TWindowInit(0), TGroup(streamableInit) {}
+TWindow::TWindow(StreamableInit) : TWindowInit(nullptr), TGroup(streamableInit) {}
 
 TWindow::~TWindow() { delete[] title; }
 
 void TWindow::close()
 {
     if (valid(cmClose)) {
-        frame = 0;
+        frame = nullptr;
         destroy(this);
     }
 }
 
 void TWindow::shutDown()
 {
-    frame = 0;
+    frame = nullptr;
     TGroup::shutDown();
 }
 
@@ -259,21 +260,22 @@ void TWindow::handleEvent(TEvent &event)
             break;
         case cmClose:
             if ((flags & wfClose) &&
-                (event.message.infoPtr == 0 || event.message.infoPtr == this)) {
+                (event.message.infoPtr == nullptr || event.message.infoPtr == this)) {
                 clearEvent(event);
                 if (!(state & sfModal))
                     close();
                 else {
                     event.what = evCommand;
                     event.message.command = cmCancel;
-                    event.message.infoPtr = 0;
+                    event.message.infoPtr = nullptr;
                     putEvent(event);
                     clearEvent(event);
                 }
             }
             break;
         case cmZoom:
-            if ((flags & wfZoom) && (event.message.infoPtr == 0 || event.message.infoPtr == this)) {
+            if ((flags & wfZoom) &&
+                (event.message.infoPtr == nullptr || event.message.infoPtr == this)) {
                 zoom();
                 clearEvent(event);
             }

@@ -85,9 +85,9 @@ uint16_t byteKey(unsigned char b)
 // The Alt code of a character typed with Alt, or 0 when it has none.
 uint16_t altCode(unsigned char c)
 {
-    static const char row1[] = "QWERTYUIOP";
-    static const char row2[] = "ASDFGHJKL";
-    static const char row3[] = "ZXCVBNM";
+    static const unsigned char row1[] = "QWERTYUIOP";
+    static const unsigned char row2[] = "ASDFGHJKL";
+    static const unsigned char row3[] = "ZXCVBNM";
     if (c == ' ')
         return kbAltSpace;
     if (c >= 'a' && c <= 'z')

@@ -11,6 +11,8 @@ namespace {
 std::string text(const char *name)
 {
     char *s = tigetstr(name);
+    // tigetstr gives (char *)-1 for a name that is not a string capability.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return s && s != reinterpret_cast<char *>(-1) ? std::string(s) : std::string();
 }
 

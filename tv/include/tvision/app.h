@@ -110,11 +110,11 @@ class TProgInit {
 class TProgram : public TGroup, public virtual TProgInit {
   public:
     TProgram();
-    ~TProgram();
+    ~TProgram() override;
 
     // Runs the dialog modally on the desktop, with rec loaded into it and
     // read back from it when it ends with anything but cmCancel; destroys it.
-    ushort executeDialog(TDialog *pD, void *data = 0);
+    ushort executeDialog(TDialog *pD, void *data = nullptr);
     void getEvent(TEvent &event) override;
     TPalette &getPalette() const override;
     void handleEvent(TEvent &event) override;
@@ -152,7 +152,7 @@ class TProgram : public TGroup, public virtual TProgInit {
 class TApplication : public TProgram {
   public:
     TApplication();
-    ~TApplication();
+    ~TApplication() override;
 
     void suspend() override;
     void resume() override;

@@ -47,7 +47,7 @@ class TDialog : public TWindow {
 class TInputLine : public TView {
   public:
     TInputLine(const TRect &bounds, int aMaxLen);
-    ~TInputLine();
+    ~TInputLine() override;
 
     ushort dataSize() override;
     void draw() override;
@@ -94,7 +94,7 @@ class TInputLine : public TView {
 class TButton : public TView {
   public:
     TButton(const TRect &bounds, const char *aTitle, ushort aCommand, ushort aFlags);
-    ~TButton();
+    ~TButton() override;
 
     void draw() override;
     void drawState(Boolean down);
@@ -147,7 +147,7 @@ class TSItem {
 class TCluster : public TView {
   public:
     TCluster(const TRect &bounds, TSItem *aStrings);
-    ~TCluster();
+    ~TCluster() override;
 
     ushort dataSize() override;
     void drawBox(const char *icon, char marker);
@@ -235,7 +235,7 @@ class TCheckBoxes : public TCluster {
 class TStaticText : public TView {
   public:
     TStaticText(const TRect &bounds, const char *aText);
-    ~TStaticText();
+    ~TStaticText() override;
 
     void draw() override;
     TPalette &getPalette() const override;

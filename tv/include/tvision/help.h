@@ -17,7 +17,7 @@ class THelpViewer : public TScroller {
   public:
     THelpViewer(const TRect &bounds, TScrollBar *aHScrollBar, TScrollBar *aVScrollBar,
                 THelpFile *aHelpFile, ushort context);
-    ~THelpViewer();
+    ~THelpViewer() override;
 
     void changeBounds(const TRect &bounds) override;
     void draw() override;

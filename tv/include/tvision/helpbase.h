@@ -110,7 +110,7 @@ const ushort hfOK = 0,
 class THelpFile : public TObject {
   public:
     explicit THelpFile(fpstream &s);
-    ~THelpFile();
+    ~THelpFile() override;
 
     // A new topic for the context (the caller deletes it); the standard
     // "No help available" topic when there is none or it cannot be read.

@@ -117,7 +117,7 @@ class TListViewer : public TView {
 class TListBox : public TListViewer {
   public:
     TListBox(const TRect &bounds, ushort aNumCols, TScrollBar *aScrollBar);
-    ~TListBox();
+    ~TListBox() override;
 
     ushort dataSize() override;
     void getData(void *rec) override;

@@ -16,9 +16,9 @@ class TSubMenu;
 class TMenuItem {
   public:
     TMenuItem(const char *aName, ushort aCommand, ushort aKeyCode, ushort aHelpCtx = hcNoContext,
-              const char *p = 0, TMenuItem *aNext = 0);
+              const char *p = nullptr, TMenuItem *aNext = nullptr);
     TMenuItem(const char *aName, ushort aKeyCode, TMenu *aSubMenu, ushort aHelpCtx = hcNoContext,
-              TMenuItem *aNext = 0);
+              TMenuItem *aNext = nullptr);
     ~TMenuItem();
 
     void append(TMenuItem *aNext);
@@ -52,7 +52,7 @@ TMenuItem &newLine();
 // then the last one chosen).
 class TMenu {
   public:
-    TMenu() : items(0), deflt(0) {}
+    TMenu() : items(nullptr), deflt(nullptr) {}
     TMenu(TMenuItem &itemList) : items(&itemList), deflt(&itemList) {}
     TMenu(TMenuItem &itemList, TMenuItem &TheDefault) : items(&itemList), deflt(&TheDefault) {}
     ~TMenu();
@@ -65,7 +65,7 @@ class TMenu {
 // and help contexts of the highlighted item.
 class TMenuView : public TView {
   public:
-    TMenuView(const TRect &bounds, TMenu *aMenu, TMenuView *aParent = 0);
+    TMenuView(const TRect &bounds, TMenu *aMenu, TMenuView *aParent = nullptr);
     TMenuView(const TRect &bounds);
 
     ushort execute() override;
@@ -101,7 +101,7 @@ class TMenuBar : public TMenuView {
   public:
     TMenuBar(const TRect &bounds, TMenu *aMenu);
     TMenuBar(const TRect &bounds, TSubMenu &aMenu);
-    ~TMenuBar();
+    ~TMenuBar() override;
 
     void draw() override;
     TRect getItemRect(TMenuItem *item) override;
@@ -125,7 +125,7 @@ class TMenuBox : public TMenuView {
 // the command the key or a click issues.
 class TStatusItem {
   public:
-    TStatusItem(const char *aText, ushort key, ushort cmd, TStatusItem *aNext = 0);
+    TStatusItem(const char *aText, ushort key, ushort cmd, TStatusItem *aNext = nullptr);
     ~TStatusItem();
 
     TStatusItem *next;
@@ -137,7 +137,8 @@ class TStatusItem {
 // The items shown while the focused view's help context lies in min..max.
 class TStatusDef {
   public:
-    TStatusDef(ushort aMin, ushort aMax, TStatusItem *someItems = 0, TStatusDef *aNext = 0)
+    TStatusDef(ushort aMin, ushort aMax, TStatusItem *someItems = nullptr,
+               TStatusDef *aNext = nullptr)
         : next(aNext), min(aMin), max(aMax), items(someItems)
     {
     }
@@ -157,7 +158,7 @@ TStatusDef &operator+(TStatusDef &s1, TStatusDef &s2);
 class TStatusLine : public TView {
   public:
     TStatusLine(const TRect &bounds, TStatusDef &aDefs);
-    ~TStatusLine();
+    ~TStatusLine() override;
 
     void draw() override;
     TPalette &getPalette() const override;

@@ -112,7 +112,7 @@ const int ccNotFound = -1;
 class TNSCollection : public TObject {
   public:
     TNSCollection(int aLimit, int aDelta);
-    ~TNSCollection();
+    ~TNSCollection() override;
     void shutDown() override;
 
     void *at(int index);
@@ -178,7 +178,7 @@ class TSortedCollection : public TNSSortedCollection {
 class TStringCollection : public TSortedCollection {
   public:
     TStringCollection(short aLimit, short aDelta) : TSortedCollection(aLimit, aDelta) {}
-    ~TStringCollection() { freeAll(); }
+    ~TStringCollection() override { freeAll(); }
 
   private:
     int compare(void *key1, void *key2) override;

@@ -76,9 +76,12 @@ class TStreamableClass {
 };
 
 // Forces a registration object of another file to be linked in.
+// s names a declaration, which no parentheses may enclose.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define __link(s)                                                                                  \
     extern TStreamableClass s;                                                                     \
     [[maybe_unused]] static const void *const __link_##s = &s;
+// NOLINTEND(bugprone-macro-parentheses)
 
 // The state of a stream: good until a read or write fails, a string does
 // not fit, a class is not registered or a file does not open.
@@ -114,7 +117,7 @@ class pstream {
 class ipstream : virtual public pstream {
   public:
     explicit ipstream(std::streambuf *sb);
-    ~ipstream();
+    ~ipstream() override;
 
     std::streampos tellg();
     // Moving the read position forgets the objects read so far.
@@ -168,7 +171,7 @@ class ipstream : virtual public pstream {
 class opstream : virtual public pstream {
   public:
     explicit opstream(std::streambuf *sb);
-    ~opstream();
+    ~opstream() override;
 
     std::streampos tellp();
     // Moving the write position forgets the objects written so far.
@@ -228,7 +231,7 @@ inline ipstream &operator>>(ipstream &is, T *&t)
 class iopstream : public ipstream, public opstream {
   public:
     explicit iopstream(std::streambuf *sb);
-    ~iopstream();
+    ~iopstream() override;
 
   protected:
     iopstream();
@@ -239,7 +242,7 @@ class fpbase : virtual public pstream {
   public:
     fpbase();
     fpbase(const char *name, std::ios::openmode omode);
-    ~fpbase();
+    ~fpbase() override;
     void open(const char *name, std::ios::openmode omode);
     void close();
     int is_open() const { return buf.is_open(); }
@@ -253,7 +256,7 @@ class ifpstream : public fpbase, public ipstream {
   public:
     ifpstream();
     ifpstream(const char *name, std::ios::openmode omode = std::ios::in);
-    ~ifpstream();
+    ~ifpstream() override;
     void open(const char *name, std::ios::openmode omode = std::ios::in);
 };
 
@@ -261,7 +264,7 @@ class ofpstream : public fpbase, public opstream {
   public:
     ofpstream();
     ofpstream(const char *name, std::ios::openmode omode = std::ios::out);
-    ~ofpstream();
+    ~ofpstream() override;
     void open(const char *name, std::ios::openmode omode = std::ios::out);
 };
 
@@ -269,7 +272,7 @@ class fpstream : public fpbase, public iopstream {
   public:
     fpstream();
     fpstream(const char *name, std::ios::openmode omode);
-    ~fpstream();
+    ~fpstream() override;
     void open(const char *name, std::ios::openmode omode);
 };
 

@@ -125,7 +125,7 @@ class TView : public TObject, public TStreamable {
     enum selectMode { normalSelect, enterSelect, leaveSelect };
 
     TView(const TRect &bounds);
-    ~TView();
+    ~TView() override;
 
     virtual void sizeLimits(TPoint &min, TPoint &max);
     TRect getBounds() const;
@@ -243,7 +243,7 @@ class TView : public TObject, public TStreamable {
     void writeCells(short x, short y, short w, short h, const ushort *b, int stride);
 
     const char *streamableName() const override { return name; }
-    bool streamOrphan() const override { return owner == 0; }
+    bool streamOrphan() const override { return owner == nullptr; }
 
   protected:
     TView(StreamableInit);
@@ -269,7 +269,7 @@ void *message(TView *receiver, ushort what, ushort command, void *infoPtr);
 class TGroup : public TView {
   public:
     TGroup(const TRect &bounds);
-    ~TGroup();
+    ~TGroup() override;
 
     void shutDown() override;
 
@@ -386,7 +386,7 @@ class TWindowInit {
 class TWindow : public TGroup, public virtual TWindowInit {
   public:
     TWindow(const TRect &bounds, const char *aTitle, short aNumber);
-    ~TWindow();
+    ~TWindow() override;
 
     virtual void close();
     TPalette &getPalette() const override;
