@@ -9,7 +9,7 @@
 
 #include "fields/tinptdec.h"
 #include "fields/tinptfld.h"
-#include "fields_fixture.h"
+#include "tests/support/fields_fixture.h"
 
 #include <cstring>
 #include <sstream>

@@ -6,7 +6,7 @@
 #include <tvision/tv.h>
 
 #include "fields/tinptdec.h"
-#include "fields_fixture.h"
+#include "tests/support/fields_fixture.h"
 
 #include <climits>
 #include <cstdint>

@@ -8,9 +8,9 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
-#include "fake_ticks.h"
+#include "tests/support/fake_ticks.h"
 #include "platform/tty.h"
-#include "pty_pair.h"
+#include "tests/support/pty_pair.h"
 #include "serial/portdef.h"
 #include "serial/ports.h"
 #include "serial/timer.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_ticks.h"
+#include "tests/support/fake_ticks.h"
 #include "serial/timer.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <vector>
 
-#include "fake_ticks.h"
+#include "tests/support/fake_ticks.h"
 #include "link/radio_io.h"
-#include "pty_pair.h"
+#include "tests/support/pty_pair.h"
 #include "serial/portdef.h"
 #include "serial/ports.h"
 #include "tests/support/recording_console.h"

@@ -15,7 +15,7 @@
 #include "dialogs/prg_cmds.h"
 #include "dialogs/prg_dlgs.h"
 #include "fields/tinptdec.h"
-#include "fields_fixture.h"
+#include "tests/support/fields_fixture.h"
 
 #include <cstdint>
 #include <cstring>

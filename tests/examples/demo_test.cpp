@@ -1,7 +1,7 @@
 // The framework's demo, run whole on the headless device: the same program
 // that the terminal shows, driven by a script of keys.
 
-#include "tv_fixture.h"
+#include "tests/tv/tv_fixture.h"
 #include "tvdemo_app.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #define Uses_TButton
 #include <tvision/tv.h>
 
-#include "fields_fixture.h"
+#include "tests/support/fields_fixture.h"
 
 #include "dialogs/prg_cmds.h"
 
