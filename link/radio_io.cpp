@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "link/hex_records.h"
 #include "platform/console.h"
 #include "serial/ports.h"
 #include "serial/timer.h"
@@ -24,10 +25,9 @@ const int RetryTicks = 9;        // download: a refused character is offered thi
 const int LinePauseTicks = 2;    // download: pause after each line
 const int QueueTicks = 180;      // download: longest wait for the queue before the end record
 
-const char ExtendedAddress[] = ":020000022000DC\r\n";
-const char EndRecord[] = ":00000001FF\r\n";
-const int DumpStart = 0x1000;
-const int DumpStop = 0x1CC0;  // the progress address stops here
+// The two fixed records as the monitor echoes them.
+const std::string ExtendedAddress = std::string(hexrec::SegmentRecord) + "\r\n";
+const std::string EndRecord = std::string(hexrec::EndRecord) + "\r\n";
 // A download line: at most 131 characters read from the stream, then
 // "\r\n" and the terminator.
 const int LineRead = 132;
@@ -165,30 +165,32 @@ Boolean setTestMode(Boolean value, int comNo)
 
 Boolean readBlock(portBase &port, std::ostream &os, const int blockStart, const int blockEnd)
 {
-    int curAddrs = DumpStart;
+    // The progress address counts the image's records and stops past its
+    // last.
+    int curAddrs = hexrec::ImageStart;
     showAt(25, 12, " Read Address= ");
 
     char commandString[80];
     std::snprintf(commandString, sizeof commandString, "%05X,%05X,10\r\n",
-                  static_cast<unsigned>(blockStart + 0x20000),
-                  static_cast<unsigned>(blockEnd + 0x20000));
+                  static_cast<unsigned>(blockStart) + hexrec::SegmentBase,
+                  static_cast<unsigned>(blockEnd) + hexrec::SegmentBase);
 
     send(port, "*DMP\r\n");
     wait(port, "*DMP\r\n", EchoChars);
     send(port, commandString);
     wait(port, commandString, EchoChars);
-    wait(port, ExtendedAddress, EchoChars);
+    wait(port, ExtendedAddress.c_str(), EchoChars);
 
     Timer timer(FirstByteTicks);
     while (!timer.expired()) {
         if (!port.rca())
             continue;
         int ch = port.get();
-        if (ch == '\r' && curAddrs != DumpStop) {
+        if (ch == '\r' && curAddrs != hexrec::ImageEnd) {
             char text[12];
             std::snprintf(text, sizeof text, "%4X", static_cast<unsigned>(curAddrs));
             showAt(40, 12, text);
-            curAddrs += 16;
+            curAddrs += hexrec::RecordBytes;
         }
         os.put(static_cast<char>(ch));
         timer.set(SilenceTicks);
@@ -217,7 +219,7 @@ Boolean readData(std::ostream &os, int comNo)
     portBase port;
     if (openTransfer(port, comNo))
         return True;
-    readBlock(port, os, DumpStart, 0x1CBF);
+    readBlock(port, os, hexrec::ImageStart, hexrec::ChecksumOffset);
     send(port, "*RST\r\n");
     wait(port, "*RST\r\n", EchoChars);
     removeLink(port);
@@ -241,7 +243,7 @@ int writeData(std::istream &is, int comNo)
         is.getline(line, LineRead);
         if (is.fail())
             break;
-        if (std::strncmp(line, EndRecord, 11) == 0)
+        if (hexrec::isEndRecord(line))
             continue;
         std::strcat(line, "\r\n");
         // The record's address field, as far as the line has one.
@@ -266,8 +268,8 @@ int writeData(std::istream &is, int comNo)
         if (port.rca())
             port.get();
     }
-    send(port, EndRecord);
-    wait(port, EndRecord, EchoChars);
+    send(port, EndRecord.c_str());
+    wait(port, EndRecord.c_str(), EchoChars);
     removeLink(port);
     return 0;
 }

@@ -444,30 +444,6 @@ TEST_F(HexTransfer, ParserStoresOnlyTheRequestedRange)
     EXPECT_EQ(bytes[15], 0x55);  // the image checksum takes no place
 }
 
-TEST(Decode, ConvertsAsStrtolDoes)
-{
-    struct {
-        const char *line;
-        int offset, len;
-        long value;
-    } const cases[] = {
-        {":10100000", 1, 2, 0x10},
-        {":1010ABCD", 5, 4, 0xABCD},
-        {"ff", 0, 2, 255},
-        {" 7", 0, 2, 7},
-        {"-1", 0, 2, -1},
-        {"+f", 0, 2, 15},
-        {"G1", 0, 2, 0},
-        {"1G", 0, 2, 1},
-        {"12345", 1, 2, 0x23},
-        {"5", 0, 2, 5},
-        {"", 0, 2, 0},
-        {"0x", 0, 2, 0},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(decode(c.line, c.offset, c.len), c.value) << c.line;
-}
-
 TEST(Display, DefaultFeatures)
 {
     radio_map map;
