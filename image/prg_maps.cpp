@@ -8,7 +8,7 @@
 #include "image/memory_stream.h"
 #include "image/report.h"
 #include "link/hex_records.h"
-#include "link/radio_io.h"
+#include "link/transfer_link.h"
 #include "platform/console.h"
 
 namespace {
@@ -280,7 +280,7 @@ int radio_map::program(int comNo)
         hexrec::writeImageText(stream, reinterpret_cast<const std::uint8_t *>(this));
         copyToFile(stream, "write.hex", std::ios_base::openmode());
         rewind(stream);
-        result = writeData(stream, comNo);
+        result = transferLink().writeData(stream, comNo);
         if (result != 0)
             reportError("Error of writeData()");
     }
@@ -299,7 +299,7 @@ int radio_map::load(int comNo, int compare)
     if (!dump.allocated())
         return 1;
     std::iostream stream(&dump);
-    int result = readData(stream, comNo);
+    int result = transferLink().readData(stream, comNo);
     if (result != 0)
         return result;
     copyToFile(stream, "read.hex", std::ios_base::binary);

@@ -5,7 +5,7 @@
 
 #include "image/memory_stream.h"
 #include "image/prg_maps.h"
-#include "quiet_link.h"
+#include "quiet_reports.h"
 
 void fuzzDump(const std::uint8_t *data, std::size_t size, int compare)
 {

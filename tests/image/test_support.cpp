@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "image/report.h"
-#include "link/radio_io.h"
 
 fakeLink &theLink()
 {
@@ -24,27 +23,25 @@ std::vector<std::string> &reportedErrors()
     return errors;
 }
 
-int writeData(std::istream &is, int)
+int fakeLink::writeData(std::istream &is, int)
 {
-    fakeLink &link = theLink();
-    ++link.writeCalls;
-    link.sent.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
-    if (link.writeResult == 0)
-        link.dump = link.sent.substr(link.sent.find('\n') + 1);
-    return link.writeResult;
+    ++writeCalls;
+    sent.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
+    if (writeResult == 0)
+        dump = sent.substr(sent.find('\n') + 1);
+    return writeResult;
 }
 
-Boolean readData(std::ostream &os, int)
+int fakeLink::readData(std::ostream &os, int)
 {
-    fakeLink &link = theLink();
-    ++link.readCalls;
-    if (link.readResult != 0)
-        return Boolean(link.readResult);
-    std::string dump = link.dump;
-    if (link.tamper)
-        link.tamper(dump);
-    os << dump;
-    return False;
+    ++readCalls;
+    if (readResult != 0)
+        return readResult;
+    std::string text = dump;
+    if (tamper)
+        tamper(text);
+    os << text;
+    return 0;
 }
 
 namespace {
@@ -54,6 +51,7 @@ void recordError(const char *text) { reportedErrors().emplace_back(text); }
 void transferTest::SetUp()
 {
     theLink() = fakeLink();
+    setTransferLink(&theLink());
     reportedErrors().clear();
     setErrorReporter(recordError);
     platform::setConsole(&screen);
@@ -71,6 +69,7 @@ void transferTest::TearDown()
 {
     platform::setConsole(nullptr);
     setErrorReporter(nullptr);
+    setTransferLink(nullptr);
     ASSERT_EQ(chdir(previousDir.c_str()), 0);
     for (const char *name : {"write.hex", "read.hex", "out.bin"})
         std::remove((scratch + "/" + name).c_str());
