@@ -1,5 +1,6 @@
 #include "link/radio_io.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -7,7 +8,10 @@
 #include <string>
 
 #include "link/hex_records.h"
+#include "link/link_observer.h"
 #include "platform/console.h"
+#include "platform/tty.h"
+#include "serial/portdef.h"
 #include "serial/ports.h"
 #include "serial/timer.h"
 
@@ -32,6 +36,9 @@ const std::string EndRecord = std::string(hexrec::EndRecord) + "\r\n";
 // "\r\n" and the terminator.
 const int LineRead = 132;
 const int LineSize = LineRead + 2;
+// The lines of a whole image's download: the segment record, the data
+// records and the end record.
+const int DownloadLines = hexrec::DataRecords + 2;
 
 void showAt(int col, int row, const char *text)
 {
@@ -39,19 +46,35 @@ void showAt(int col, int row, const char *text)
     platform::console().write(text);
 }
 
+// Takes one received byte, which the caller knows is waiting, and tells the
+// observer of it.
+int take(portBase &port)
+{
+    int ch = port.get();
+    if (ch >= 0)
+        linkObserver().received(static_cast<unsigned char>(ch));
+    return ch;
+}
+
 // Discards whatever arrives until the timer runs out.
 void discardUntil(portBase &port, Timer &timer)
 {
     while (!timer.expired()) {
         if (port.rca())
-            port.get();
+            take(port);
     }
 }
 
 void discardWaiting(portBase &port)
 {
     while (port.rca())
-        port.get();
+        take(port);
+}
+
+// The device the port's driver stands for, for the observer.
+const char *deviceOf(portBase &port, char *buf, size_t len)
+{
+    return platform::comDevicePath(port.Port->portNumber, buf, len);
 }
 
 // The release after a failed open: the port is attached all the same, so
@@ -82,10 +105,16 @@ void showByte(int ch)
 
 Boolean establishLink(portBase &port, int com)
 {
+    linkObserver().stage(LinkStage::Establish);
+    char device[32];
+    errno = 0;
     if (port.open(com, 9600, 0, 8, 1) != 0) {
+        const int osError = errno;
+        linkObserver().portRefused(com, deviceOf(port, device, sizeof device), osError);
         releasePort(port);
         return True;
     }
+    linkObserver().portOpened(com, deviceOf(port, device, sizeof device));
     port.setFlowCtl(portBase::fcEia, 0);
     port.setFlowCtl(portBase::fcSoftware, 0);
     discardWaiting(port);
@@ -102,7 +131,9 @@ Boolean establishLink(portBase &port, int com)
 
 int send(portBase &port, const char *data)
 {
-    return port.put(data, static_cast<int>(std::strlen(data)));
+    const size_t length = std::strlen(data);
+    linkObserver().sent(data, length);
+    return port.put(data, static_cast<int>(length));
 }
 
 Boolean wait(portBase &port, const char *data, int show)
@@ -111,12 +142,13 @@ Boolean wait(portBase &port, const char *data, int show)
     // The window holds the latest n characters received; a zero byte never
     // matches, so an all-zero start cannot match early.
     std::string window(n, '\0');
+    linkObserver().waitBegan(data, WaitTicks);
     Timer timer(WaitTicks);
     Boolean status = True;
     while (!timer.expired()) {
         if (!port.rca())
             continue;
-        int ch = port.get();
+        int ch = take(port);
         if (show)
             showByte(ch);
         if (n == 0)
@@ -128,15 +160,17 @@ Boolean wait(portBase &port, const char *data, int show)
             break;
         }
     }
+    linkObserver().waitEnded(data, status == False);
     return status;
 }
 
 void removeLink(portBase &port)
 {
+    linkObserver().stage(LinkStage::Close);
     Timer timer(DrainTicks);
     while (!timer.expired() && port.tx_count() != 0) {
         if (port.rca())
-            port.get();
+            take(port);
     }
     discardWaiting(port);
     timer.wait(ClosePauseTicks);
@@ -152,6 +186,7 @@ Boolean setTestMode(Boolean value, int comNo)
         releasePort(port);
         return True;
     }
+    linkObserver().stage(LinkStage::TestMode);
     send(port, "*SET\r\n");
     wait(port, "ADRS = ", EchoChars);
     send(port, "2007\r\n");
@@ -168,6 +203,7 @@ Boolean readBlock(portBase &port, std::ostream &os, const int blockStart, const 
     // The progress address counts the image's records and stops past its
     // last.
     int curAddrs = hexrec::ImageStart;
+    linkObserver().stage(LinkStage::Dump);
     showAt(25, 12, " Read Address= ");
 
     char commandString[80];
@@ -181,20 +217,26 @@ Boolean readBlock(portBase &port, std::ostream &os, const int blockStart, const 
     wait(port, commandString, EchoChars);
     wait(port, ExtendedAddress.c_str(), EchoChars);
 
+    unsigned long bytes = 0;
     Timer timer(FirstByteTicks);
     while (!timer.expired()) {
         if (!port.rca())
             continue;
-        int ch = port.get();
+        int ch = take(port);
         if (ch == '\r' && curAddrs != hexrec::ImageEnd) {
             char text[12];
             std::snprintf(text, sizeof text, "%4X", static_cast<unsigned>(curAddrs));
             showAt(40, 12, text);
+            linkObserver().progress(static_cast<unsigned>(curAddrs),
+                                    (curAddrs - hexrec::ImageStart) / hexrec::RecordBytes + 1,
+                                    hexrec::DataRecords);
             curAddrs += hexrec::RecordBytes;
         }
         os.put(static_cast<char>(ch));
+        ++bytes;
         timer.set(SilenceTicks);
     }
+    linkObserver().dumpEnded(bytes);
     return False;
 }
 
@@ -231,11 +273,13 @@ int writeData(std::istream &is, int comNo)
     portBase port;
     if (openTransfer(port, comNo))
         return 1;
+    linkObserver().stage(LinkStage::Download);
     send(port, "*HEX\r\n");
     wait(port, "*HEX\r\n", EchoChars);
     showAt(25, 12, "Write Address=     ");
 
     char line[LineSize];
+    int lines = 0;
     Timer timer(RetryTicks);
     while (!is.fail()) {
         // At most 131 characters; a longer line fails the read and ends
@@ -253,23 +297,27 @@ int writeData(std::istream &is, int comNo)
              ++i)
             curAddrs[i] = line[3 + i];
         showAt(40, 12, curAddrs);
+        linkObserver().sent(line, len);
         for (const char *p = line; *p; ++p) {
             timer.set(RetryTicks);
             while (port.put(static_cast<unsigned char>(*p)) == -1 && !timer.expired()) {
                 if (port.rca())
-                    port.get();
+                    take(port);
             }
         }
         timer.set(LinePauseTicks);
         discardUntil(port, timer);
+        linkObserver().progress(static_cast<unsigned>(decode(curAddrs, 0, 4)), ++lines,
+                                DownloadLines);
     }
     timer.set(QueueTicks);
     while (!timer.expired() && port.tx_count() != 0) {
         if (port.rca())
-            port.get();
+            take(port);
     }
     send(port, EndRecord.c_str());
     wait(port, EndRecord.c_str(), EchoChars);
+    linkObserver().progress(0, ++lines, DownloadLines);
     removeLink(port);
     return 0;
 }
