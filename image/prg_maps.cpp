@@ -377,6 +377,7 @@ int toBin(char *anAry, int start, int end, std::istream &is, int compare)
             if (offset == TestModeOffset)
                 value &= 1;
             if (compare != 0 && value != static_cast<unsigned char>(*out)) {
+                reportDifference(unsigned(offset), value, static_cast<unsigned char>(*out));
                 reportError("Data compare error.");
                 return 1;
             }

@@ -182,7 +182,8 @@ static_assert(offsetof(radio_map, features) == 3200, "the features follow the 50
 // each address from `start` while below `end`; radio offset 0x1CBF (the
 // image checksum) takes no place in `anAry`. With `compare` non-zero every
 // byte is compared with what `anAry` holds before it is stored. Each
-// failure is reported where it is found. 0 on success, 1 on failure.
+// failure is reported where it is found (image/report.h), the first
+// difference with its address and both bytes. 0 on success, 1 on failure.
 int toBin(char *anAry, int start, int end, std::istream &is, int compare);
 
 // Parses a whole dump from the radio into `image`: the 200 records of the

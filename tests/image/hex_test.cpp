@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "image/prg_maps.h"
+#include "image/report.h"
 #include "test_support.h"
 
 namespace {
@@ -422,6 +423,45 @@ TEST_F(DumpParsing, VerifyCompares)
     EXPECT_EQ(other.verify(1), 1);
     EXPECT_EQ(reportedErrors(), std::vector<std::string>{"Data compare error."});
     EXPECT_EQ(source.verify(1), 0);
+}
+
+std::vector<std::string> &differences()
+{
+    static std::vector<std::string> found;
+    return found;
+}
+
+void recordDifference(unsigned address, unsigned radioByte, unsigned imageByte)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04X %02X %02X", address, radioByte, imageByte);
+    differences().emplace_back(text);
+}
+
+TEST_F(DumpParsing, CompareTellsWhereTheFirstDifferenceLies)
+{
+    differences().clear();
+    setDifferenceReporter(recordDifference);
+    radio_map other = source;
+    other.system[49].rx_id ^= 1;          // radio offset 0x1C6F
+    other.features.P09_to_3f[54] = 0x77;  // 0x1CBE, found later
+    const unsigned radioByte = source.system[49].rx_id;
+    EXPECT_EQ(other.verify(1), 1);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "1C6F %02X %02X", radioByte, radioByte ^ 1);
+    EXPECT_EQ(differences(), std::vector<std::string>{expected});
+
+    // Only a byte that counts is a difference: not the test mode byte's
+    // other bits, not the image checksum; reading compares nothing.
+    differences().clear();
+    theLink().tamper = [](std::string &d) {
+        setDumpByte(d, 0x1C80, 3, "FF", true);
+        setDumpByte(d, 0x1CB0, 15, "00", true);
+    };
+    EXPECT_EQ(source.verify(1), 0);
+    radio_map target;
+    EXPECT_EQ(target.load(1, 0), 0);
+    EXPECT_TRUE(differences().empty());
 }
 
 TEST_F(HexTransfer, ParserRejectsAFailedStream)

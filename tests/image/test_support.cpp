@@ -69,6 +69,7 @@ void transferTest::TearDown()
 {
     platform::setConsole(nullptr);
     setErrorReporter(nullptr);
+    setDifferenceReporter(nullptr);
     setTransferLink(nullptr);
     ASSERT_EQ(chdir(previousDir.c_str()), 0);
     for (const char *name : {"write.hex", "read.hex", "out.bin"})
