@@ -1,13 +1,9 @@
 #include "test_support.h"
 
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
-#include <unistd.h>
 
 #include "image/report.h"
 
@@ -55,14 +51,7 @@ void transferTest::SetUp()
     reportedErrors().clear();
     setErrorReporter(recordError);
     platform::setConsole(&screen);
-
-    char here[PATH_MAX];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previousDir = here;
-    char pattern[] = "/tmp/kv4720-data-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch = pattern;
-    ASSERT_EQ(chdir(scratch.c_str()), 0);
+    ASSERT_TRUE(scratch.ok());
 }
 
 void transferTest::TearDown()
@@ -71,10 +60,6 @@ void transferTest::TearDown()
     setErrorReporter(nullptr);
     setDifferenceReporter(nullptr);
     setTransferLink(nullptr);
-    ASSERT_EQ(chdir(previousDir.c_str()), 0);
-    for (const char *name : {"write.hex", "read.hex", "out.bin"})
-        std::remove((scratch + "/" + name).c_str());
-    rmdir(scratch.c_str());
 }
 
 std::string transferTest::fileText(const char *name)

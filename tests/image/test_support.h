@@ -15,6 +15,7 @@
 
 #include "link/transfer_link.h"
 #include "platform/console.h"
+#include "tests/support/scratch_folder.h"
 
 struct fakeLink : TransferLink {
     int writeData(std::istream &is, int comNo) override;
@@ -53,8 +54,7 @@ class transferTest : public ::testing::Test {
     static std::string fileText(const char *name);
 
     capturingConsole screen;
-    std::string scratch;
-    std::string previousDir;
+    testsupport::ScratchFolder scratch;
 };
 
 #endif

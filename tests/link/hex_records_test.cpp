@@ -12,15 +12,6 @@
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream is(text);
-    for (std::string line; std::getline(is, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // A line as the parser holds it: in a zeroed buffer of its size.
 struct LineBuffer {
     explicit LineBuffer(const std::string &text)
@@ -64,7 +55,10 @@ TEST(HexRecords, ImageTextPutsEachByteAtItsRadioOffset)
         image[n] = std::uint8_t(n * 7 + 3);
     std::ostringstream os;
     hexrec::writeImageText(os, image.data());
-    const std::vector<std::string> lines = linesOf(os.str());
+    std::vector<std::string> lines;
+    std::istringstream text(os.str());
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
     ASSERT_EQ(lines.size(), std::size_t(hexrec::DataRecords + 2));
     EXPECT_EQ(lines.front(), hexrec::SegmentRecord);
     EXPECT_EQ(lines.back(), hexrec::EndRecord);

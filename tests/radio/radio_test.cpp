@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +28,7 @@
 #include "tests/support/fake_ticks.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/recording_console.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -76,6 +76,11 @@ radio_map sampleImage()
     return map;
 }
 
+const std::uint8_t *bytesOf(const radio_map &map)
+{
+    return reinterpret_cast<const std::uint8_t *>(&map);
+}
+
 std::uint8_t &byteAt(radio_map &map, unsigned address)
 {
     return reinterpret_cast<std::uint8_t *>(&map)[address - hexrec::ImageStart];
@@ -87,7 +92,7 @@ std::uint8_t &byteAt(radio_map &map, unsigned address)
 std::string dumpOf(const radio_map &map)
 {
     std::ostringstream text;
-    hexrec::writeImageText(text, reinterpret_cast<const std::uint8_t *>(&map));
+    hexrec::writeImageText(text, bytesOf(map));
     std::string dump;
     std::istringstream lines(text.str());
     std::string line;
@@ -115,31 +120,18 @@ class RadioTest : public ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(pty.ok());
+        ASSERT_TRUE(scratch.ok());
         // COM1 itself names no device: the tests reach the radio by path.
         ::setenv("KV4720_COM1", "/nonexistent/com1", 1);
-        char here[PATH_MAX];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        previousDir = here;
-        char pattern[] = "/tmp/kv4720-radio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-        ASSERT_EQ(chdir(scratch.c_str()), 0);
     }
-    void TearDown() override
-    {
-        port1.close();
-        ASSERT_EQ(chdir(previousDir.c_str()), 0);
-        for (const char *name : {"write.hex", "read.hex", "plain-file"})
-            std::remove((scratch + "/" + name).c_str());
-        rmdir(scratch.c_str());
-    }
+    void TearDown() override { port1.close(); }
     radio::Port radio() const { return radio::Port::path(pty.slave); }
 
     PtyPair pty{3};
     FakeTicks ticks;
     testsupport::RecordingConsole screen;
     EventLog log;
-    std::string scratch, previousDir;
+    testsupport::ScratchFolder scratch;
 };
 
 TEST_F(RadioTest, ReadThroughADevicePath)
@@ -154,7 +146,7 @@ TEST_F(RadioTest, ReadThroughADevicePath)
     EXPECT_EQ(r.outcome, radio::Outcome::Done);
     EXPECT_EQ(r.device, pty.slave);
     EXPECT_EQ(r.message, "");
-    EXPECT_EQ(std::memcmp(&image, &source, sizeof image), 0);
+    EXPECT_EQ(std::memcmp(bytesOf(image), bytesOf(source), sizeof image), 0);
     EXPECT_EQ(log.events, (std::vector<std::string>{"phase Read", "stage Establish", "stage Dump",
                                                     "stage Close", "finished 0"}));
     EXPECT_EQ(log.lastDone, 204);
@@ -238,7 +230,7 @@ TEST_F(RadioTest, APortThatCannotBeOpenedSaysWhy)
     };
     const Case cases[] = {
         {"/nonexistent/ttyUSB9", ENOENT},
-        {scratch + "/plain-file", ENOTTY},
+        {scratch.path() + "/plain-file", ENOTTY},
         {pty.slave, EBUSY},
     };
     for (const Case &c : cases) {
@@ -341,7 +333,7 @@ TEST_F(RadioWrite, WriteIsConfirmedByItsReadBack)
               (std::vector<std::string>{"phase Write", "stage Establish", "phase ReadBack",
                                         "stage Establish", "finished 0"}));
     std::ostringstream text;
-    hexrec::writeImageText(text, reinterpret_cast<const std::uint8_t *>(&image));
+    hexrec::writeImageText(text, bytesOf(image));
     std::ifstream written("write.hex");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), text.str());
 }
@@ -368,7 +360,7 @@ TEST_F(RadioWrite, FailuresOfAWriteByKind)
              radio_map other = sampleImage();
              byteAt(other, 0x1012) ^= 0xFF;
              std::ostringstream text;
-             hexrec::writeImageText(text, reinterpret_cast<const std::uint8_t *>(&other));
+             hexrec::writeImageText(text, bytesOf(other));
              d = text.str().substr(text.str().find('\n') + 1);
          },
          radio::Outcome::NotConfirmed,
@@ -457,7 +449,7 @@ TEST(RadioRecords, ImageOfADataSetAndTheRecordsItGivesBack)
     EXPECT_STREQ(callsBack[3].cellLine1, "DISPATCH");
     radio_map again;
     radio::buildImage(again, featuresBack, systemsBack, callsBack);
-    EXPECT_EQ(std::memcmp(&again, &image, sizeof image), 0);
+    EXPECT_EQ(std::memcmp(bytesOf(again), bytesOf(image), sizeof image), 0);
 }
 
 TEST(RadioPorts, NamesNumbersAndTheConfigurationFile)
