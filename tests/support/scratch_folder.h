@@ -12,8 +12,6 @@
 #include <system_error>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace testsupport {
 
 class ScratchFolder {
