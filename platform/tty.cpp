@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -73,6 +74,13 @@ int Tty::open(const char *path)
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
             errno = EBUSY;
+        return fail();
+    }
+    // Root gets past another program's exclusive mark, but the port is
+    // still that program's (and closing would clear the mark it relies on).
+    int marked = 0;
+    if (ioctl(fd, TIOCGEXCL, &marked) == 0 && marked) {
+        errno = EBUSY;
         return fail();
     }
     if (ioctl(fd, TIOCEXCL) == 0)
@@ -258,8 +266,21 @@ int Tty::waitReady(bool wantRead, bool wantWrite, long long timeoutNs)
     return ((p.revents & POLLIN) ? 1 : 0) | ((p.revents & POLLOUT) ? 2 : 0);
 }
 
+namespace {
+// The devices set for COM1 to COM4 in this process ("" where none is).
+std::string comDevices[4];
+}  // namespace
+
+void setComDevice(int n, const char *path)
+{
+    if (n >= 1 && n <= 4)
+        comDevices[n - 1] = path ? path : "";
+}
+
 const char *comDevicePath(int n, char *buf, size_t len)
 {
+    if (n >= 1 && n <= 4 && !comDevices[n - 1].empty())
+        return comDevices[n - 1].c_str();
     char name[16];
     std::snprintf(name, sizeof name, "KV4720_COM%d", n);
     const char *env = std::getenv(name);
