@@ -120,8 +120,11 @@ void textReader::readRecord(const toml::table &t, const fieldList &list, void *r
             if (f && f->kind != fieldKind::text)
                 f = nullptr;
         }
-        if (!f || !f->stored)
-            refuse(lineOf(key), title + ": unknown key \"" + name + "\"");
+        if (!f || !f->stored) {
+            std::string message = title;
+            message += ": unknown key \"" + name + "\"";
+            refuse(lineOf(key), message);
+        }
     }
     list.init(record);
     std::string missing;
