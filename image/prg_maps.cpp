@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "image/memory_stream.h"
 #include "image/report.h"
 #include "link/radio_io.h"
 #include "platform/console.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -81,17 +82,14 @@ void rewind(std::iostream &stream)
     stream.seekg(0);
 }
 
-// Copies the whole stream into a diagnostic file; a file that cannot be
-// created is skipped.
-void copyToFile(std::iostream &stream, const char *name, std::ios_base::openmode mode)
+// Copies the whole stream into a diagnostic file, saved as the data files
+// are (so a FIFO or a device of that name is left alone); a file that
+// cannot be written is skipped.
+void copyToFile(std::iostream &stream, const char *name)
 {
-    std::ofstream file(name, mode | std::ios_base::out | std::ios_base::trunc);
-    if (!file)
-        return;
     rewind(stream);
-    char c;
-    while (stream.get(c))
-        file.put(c);
+    std::string text(std::istreambuf_iterator<char>(stream), {});
+    platform::replaceRegularFile(name, text);
 }
 
 }  // namespace
@@ -322,7 +320,7 @@ int radio_map::program(int comNo)
             writeRecord(stream, address, featureBytes + n);
         stream << EndRecord << '\n';
 
-        copyToFile(stream, "write.hex", std::ios_base::openmode());
+        copyToFile(stream, "write.hex");
         rewind(stream);
         result = writeData(stream, comNo);
         if (result != 0)
@@ -346,7 +344,7 @@ int radio_map::load(int comNo, int compare)
     int result = readData(stream, comNo);
     if (result != 0)
         return result;
-    copyToFile(stream, "read.hex", std::ios_base::binary);
+    copyToFile(stream, "read.hex");
     rewind(stream);
     result =
         toBin(reinterpret_cast<char *>(system), ImageStart, FeaturesStart - 1, stream, compare);
@@ -413,6 +411,7 @@ int toBin(char *anAry, int start, int end, std::istream &is, int compare)
             platform::console().write("\n");
             platform::console().write(header);
             platform::console().write("\n");
+            platform::console().write("Press any key to continue.\n");
             platform::console().waitKey();
             reportError("Invalid address returned.");
             return 1;
