@@ -83,6 +83,19 @@ class EndToEnd : public ::testing::Test {
         ASSERT_TRUE(session->waitGone(text)) << session->screen();
     }
 
+    // Types key once the transfer shows its progress text. The key is
+    // dropped when the transfer ends: its result waits for a key pressed
+    // after it appeared, and is then closed.
+    void typeDuringTransfer(const std::string &progress, const std::string &key,
+                            const std::string &result, double seconds)
+    {
+        ASSERT_TRUE(session->waitFor(progress, 30)) << session->screen();
+        session->keys(key);
+        ASSERT_TRUE(session->waitFor(result, seconds)) << session->screen();
+        EXPECT_FALSE(session->waitGone(result, 1)) << "closed unseen";
+        answer(result);
+    }
+
     // Opens the call editor on call 1, types a new first name line over
     // the old one and leaves with OK, which marks the data unsaved.
     void nameCall1(const std::string &name)
@@ -206,13 +219,7 @@ TEST_F(EndToEnd, WriteLeavesTheImageInTheRadio)
     waitForDesktop();
 
     session->keys("M-p w");
-    ASSERT_TRUE(session->waitFor("Write Address=", 30)) << session->screen();
-    // Typed while the transfer runs: dropped when it ends, so that the
-    // result waits for a key typed after it appeared.
-    session->keys("Enter");
-    ASSERT_TRUE(session->waitFor("Finish writing data from the radio.", 150)) << session->screen();
-    EXPECT_FALSE(session->waitGone("Finish writing data from the radio.", 1)) << "closed unseen";
-    answer("Finish writing data from the radio.");
+    typeDuringTransfer("Write Address=", "Enter", "Finish writing data from the radio.", 150);
     quit();
     EXPECT_TRUE(sim->memory() == radioMemory(sampleData()));
     EXPECT_TRUE(fs::exists(dir / "write.hex"));
@@ -227,12 +234,8 @@ TEST_F(EndToEnd, VerifyOfTheImageAWriteLeaves)
     waitForDesktop();
 
     session->keys("M-p v");
-    ASSERT_TRUE(session->waitFor("Read Address=", 30)) << session->screen();
     // An Esc meant to stop the transfer stops nothing and closes nothing.
-    session->keys("Escape");
-    ASSERT_TRUE(session->waitFor("There is no difference.", 90)) << session->screen();
-    EXPECT_FALSE(session->waitGone("There is no difference.", 1)) << "closed unseen";
-    answer("There is no difference.");
+    typeDuringTransfer("Read Address=", "Escape", "There is no difference.", 90);
     quit();
 }
 
