@@ -11,14 +11,6 @@
 
 namespace {
 
-std::string described(const std::vector<textError> &errors)
-{
-    std::string text;
-    for (const textError &e : errors)
-        text += e.describe() + "\n";
-    return text;
-}
-
 std::vector<textError> imported(const std::string &table, csvTable which, recordSet &set,
                                 bool force = false)
 {

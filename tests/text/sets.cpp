@@ -116,3 +116,11 @@ int lineOf(const std::string &text, const std::string &after, const std::string 
     std::size_t at = text.find(what, text.find(after));
     return 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
 }
+
+std::string described(const std::vector<textError> &errors)
+{
+    std::string text;
+    for (const textError &e : errors)
+        text += e.describe() + "\n";
+    return text;
+}

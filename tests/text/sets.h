@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Puts text into a text field as the editors leave a text typed into a
 // cleared field: the text, a NUL, spaces, and a NUL in the last byte.
@@ -33,5 +34,8 @@ std::string replaced(const std::string &text, const std::string &after, const st
 
 // The line (from 1) on which the first `what` after `after` stands.
 int lineOf(const std::string &text, const std::string &after, const std::string &what);
+
+// The problems one a line, as describe() gives them.
+std::string described(const std::vector<textError> &errors);
 
 #endif

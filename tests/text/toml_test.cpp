@@ -28,14 +28,6 @@ std::vector<textError> reimport(const std::string &text, recordSet &set, bool fo
     return importText(text, set, options);
 }
 
-std::string described(const std::vector<textError> &errors)
-{
-    std::string text;
-    for (const textError &e : errors)
-        text += e.describe() + "\n";
-    return text;
-}
-
 TEST(TomlText, DefaultSetIsEveryRecordInOrderAndReadsBack)
 {
     const recordSet defaults;
