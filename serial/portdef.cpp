@@ -49,11 +49,13 @@ Boolean portDef::init_com(long, int, int, int)
     tx_buf = new (std::nothrow) unsigned char[TX_BUF_SIZE];
     rx_buf = new (std::nothrow) unsigned char[RX_BUF_SIZE];
     char defaultPath[32];
-    if (!tx_buf || !rx_buf ||
-        tty.open(platform::comDevicePath(portNumber, defaultPath, sizeof defaultPath)) != 0) {
+    const char *path = platform::comDevicePath(portNumber, defaultPath, sizeof defaultPath);
+    device = platform::makeSerialDevice(path);
+    if (!tx_buf || !rx_buf || device->open(path) != 0) {
         delete[] tx_buf;
         delete[] rx_buf;
         tx_buf = rx_buf = nullptr;
+        device.reset();
         used = False;
         return True;
     }
@@ -72,7 +74,7 @@ Boolean portDef::close()
     if (!used)
         return True;
     used = False;
-    tty.close();
+    device.reset();
     delete[] tx_buf;
     delete[] rx_buf;
     tx_buf = rx_buf = nullptr;
@@ -127,7 +129,7 @@ unsigned portDef::tx_count()
 {
     unsigned queued = txRingCount();
     if (used) {
-        int kernel = tty.outputQueued();
+        int kernel = device->outputQueued();
         if (kernel > 0)
             queued += static_cast<unsigned>(kernel);
     }
@@ -158,7 +160,7 @@ void portDef::sendQueued()
     bool sent = false;
     while (cts_image && txRingCount() > 0) {
         unsigned end = tx_put >= tx_get ? tx_put : TX_BUF_SIZE;
-        int n = tty.write(tx_buf + tx_get, end - tx_get);
+        int n = device->write(tx_buf + tx_get, end - tx_get);
         if (n <= 0)
             break;
         stat_tbe = tx_buf[(tx_get + static_cast<unsigned>(n) - 1) % TX_BUF_SIZE];
@@ -179,7 +181,7 @@ void portDef::interrupt_handler()
     uint8_t chunk[512];
     while (rx_buf_free() > 0) {
         size_t room = rx_buf_free() < sizeof chunk ? rx_buf_free() : sizeof chunk;
-        int n = tty.read(chunk, room);
+        int n = device->read(chunk, room);
         if (n <= 0)
             break;
         const bool drained = static_cast<size_t>(n) < room;
@@ -215,7 +217,7 @@ void portDef::idle()
     // then would wake at once, every time.
     bool wantRead = rx_buf_free() > 0;
     bool wantWrite = cts_image && txRingCount() > 0;
-    int ready = tty.waitReady(wantRead, wantWrite, platform::tickSource().nsToNextTick());
+    int ready = device->waitReady(wantRead, wantWrite, platform::tickSource().nsToNextTick());
     // A wake-up by the clock stands in for the modem-status interrupt.
     if (ready == 0)
         refreshModemStatus();
@@ -250,7 +252,7 @@ bool portDef::poll()
 
 void portDef::refreshModemStatus()
 {
-    int lines = used ? tty.modemLines() : platform::TtyErrArg;
+    int lines = used ? device->modemLines() : platform::TtyErrArg;
     if (lines < 0)
         return;
     unsigned char old = msr_image;
@@ -270,14 +272,14 @@ void portDef::setMCR(unsigned char value)
 {
     mcr_image = value;
     if (used)
-        tty.setModemLines(((value & mcrDTR) ? platform::TtyDTR : 0) |
-                          ((value & mcrRTS) ? platform::TtyRTS : 0));
+        device->setModemLines(((value & mcrDTR) ? platform::TtyDTR : 0) |
+                              ((value & mcrRTS) ? platform::TtyRTS : 0));
 }
 
 void portDef::setLCR(unsigned char value)
 {
     if (used && ((value ^ lcr_image) & lcrBRK))
-        tty.setBreak((value & lcrBRK) != 0);
+        device->setBreak((value & lcrBRK) != 0);
     lcr_image = value;
 }
 
@@ -319,7 +321,7 @@ void portDef::setRate(long aRate)
     while (used && tx_count() != 0 && User_break == 0)
         idle();
     if (used)
-        tty.setSpeed(aRate);
+        device->setSpeed(aRate);
 }
 
 void portDef::showIndicators()

@@ -12,12 +12,16 @@
 // that publishes it moves. One slot always stays empty, so a ring of S
 // bytes holds at most S - 1.
 //
+// The device comes from platform::makeSerialDevice when the port opens, so
+// a test can put a line of its own behind a COM port.
+//
 // The pump runs inside the facade's calls (kick_tx after queuing, service
 // and idle while waiting); idle sleeps in the OS until a byte arrives,
 // room appears, or the tick count next changes, so a waiting link costs
 // almost no processor time. A hang-up makes the port silent; bytes still
 // queued for sending are dropped into the dead line.
 
+#include <memory>
 #include <tvision/ttypes.h>
 
 #include "platform/tty.h"
@@ -138,7 +142,8 @@ class portDef {
     void refreshModemStatus();
     void showIndicators();
 
-    platform::Tty tty;
+    // The open port's device (the host's tty, or what a test installed).
+    std::unique_ptr<platform::SerialDevice> device;
     bool lastPollEmpty = false;
     uint16_t lastEmptyTick = 0;
     bool indicators = false;
