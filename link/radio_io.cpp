@@ -42,6 +42,7 @@ void showAt(int col, int row, const char *text)
 // Discards whatever arrives until the timer runs out.
 void discardUntil(portBase &port, Timer &timer)
 {
+    port.expect(0, timer);
     while (!timer.expired()) {
         if (port.rca())
             port.get();
@@ -112,6 +113,7 @@ Boolean wait(portBase &port, const char *data, int show)
     // matches, so an all-zero start cannot match early.
     std::string window(n, '\0');
     Timer timer(WaitTicks);
+    port.expect(static_cast<int>(n), timer);
     Boolean status = True;
     while (!timer.expired()) {
         if (!port.rca())
@@ -251,6 +253,7 @@ int writeData(std::istream &is, int comNo)
              ++i)
             curAddrs[i] = line[3 + i];
         showAt(40, 12, curAddrs);
+        port.sendTogether(static_cast<int>(len));
         for (const char *p = line; *p; ++p) {
             timer.set(RetryTicks);
             while (port.put(static_cast<unsigned char>(*p)) == -1 && !timer.expired()) {

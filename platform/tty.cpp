@@ -100,6 +100,7 @@ int Tty::open(const char *path)
         return TtyErrArg;
     hangup = false;
     hupSeen = false;
+    noModemLines = false;
     fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return TtyErrFail;
@@ -208,8 +209,8 @@ int Tty::modemLines()
     if (fd < 0)
         return TtyErrArg;
     int m = 0;
-    if (ioctl(fd, TIOCMGET, &m) != 0)
-        return unsupported(errno) ? TtyErrSupp : TtyErrFail;
+    if (noModemLines || ioctl(fd, TIOCMGET, &m) != 0)
+        return modemLinesFailed();
     return ((m & TIOCM_DTR) ? TtyDTR : 0) | ((m & TIOCM_RTS) ? TtyRTS : 0) |
            ((m & TIOCM_CTS) ? TtyCTS : 0) | ((m & TIOCM_DSR) ? TtyDSR : 0) |
            ((m & TIOCM_RI) ? TtyRI : 0) | ((m & TIOCM_CD) ? TtyDCD : 0);
@@ -220,13 +221,25 @@ int Tty::setModemLines(int bits)
     if (fd < 0)
         return TtyErrArg;
     int m = 0;
-    if (ioctl(fd, TIOCMGET, &m) != 0)
-        return unsupported(errno) ? TtyErrSupp : TtyErrFail;
+    if (noModemLines || ioctl(fd, TIOCMGET, &m) != 0)
+        return modemLinesFailed();
     m &= ~(TIOCM_DTR | TIOCM_RTS);
     m |= ((bits & TtyDTR) ? TIOCM_DTR : 0) | ((bits & TtyRTS) ? TIOCM_RTS : 0);
     if (ioctl(fd, TIOCMSET, &m) != 0)
-        return unsupported(errno) ? TtyErrSupp : TtyErrFail;
+        return modemLinesFailed();
     return 0;
+}
+
+// A device without modem lines (a pseudo-terminal) is not asked again
+// while it stays open: the driver looks at the lines on every tick.
+int Tty::modemLinesFailed()
+{
+    if (noModemLines)
+        return TtyErrSupp;
+    if (!unsupported(errno))
+        return TtyErrFail;
+    noModemLines = true;
+    return TtyErrSupp;
 }
 
 int Tty::setBreak(bool on)

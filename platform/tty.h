@@ -98,11 +98,13 @@ class Tty final : public SerialDevice {
 
   private:
     void markHungUp();
+    int modemLinesFailed();
 
     int fd = -1;
     bool hangup = false;
     bool hupSeen = false;
-    bool exclusive = false;  // this open set the tty's exclusive mark
+    bool noModemLines = false;  // the open device has none
+    bool exclusive = false;     // this open set the tty's exclusive mark
 };
 
 // Makes the devices the port driver opens. Tests install one of their own

@@ -1,5 +1,6 @@
 #include "serial/portdef.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -15,6 +16,12 @@ portDef port4(4, 0x2E8);
 namespace {
 const unsigned char XON = 0x11;
 const unsigned char XOFF = 0x13;
+// One character on the line at 9600 baud: start bit, 8 data bits, stop bit.
+const long long CharNs = 10LL * 1000000000LL / 9600;
+// A sleep that gathers bytes ends this long before the tick count changes,
+// so that a byte is taken in the tick it arrived in: the link's timers
+// count from the tick a byte is taken in.
+const long long GuardNs = CharNs;
 }  // namespace
 
 portDef::portDef(int aPortNumber, int aPortBase)
@@ -61,6 +68,9 @@ Boolean portDef::init_com(long, int, int, int)
     }
     tx_get = tx_put = rx_get = rx_put = 0;
     lastPollEmpty = false;
+    expectedLeft = sendHold = 0;
+    hinted = awaitedSilent = burst = nothingWaiting = false;
+    lastReadNs = 0;
     lcr_image = lcrWLS1 | lcrWLS0;
     // The OS raises DTR and RTS on open; the lines keep the state the
     // program last gave them instead, as a UART's control register does.
@@ -95,6 +105,8 @@ int portDef::put(unsigned char aChar)
         return -1;
     tx_buf[tx_put] = aChar;
     tx_put = (tx_put + 1) % TX_BUF_SIZE;
+    if (sendHold > 0)
+        --sendHold;
     return aChar;
 }
 
@@ -106,6 +118,7 @@ int portDef::put(const char *aStr, int aCount)
         tx_buf[tx_put] = static_cast<unsigned char>(aStr[i]);
         tx_put = (tx_put + 1) % TX_BUF_SIZE;
     }
+    sendHold = std::max(0, sendHold - aCount);
     return 0;
 }
 
@@ -136,7 +149,21 @@ unsigned portDef::tx_count()
     return queued;
 }
 
-void portDef::kick_tx() { sendQueued(); }
+void portDef::kick_tx()
+{
+    if (sendHold == 0)
+        sendQueued();
+}
+
+void portDef::expect(int count, uint16_t untilTick)
+{
+    expectedLeft = std::max(0, count);
+    hinted = true;
+    awaitedSilent = false;
+    deadlineTick = untilTick;
+}
+
+void portDef::sendTogether(int count) { sendHold = std::max(0, count); }
 
 void portDef::put_rx(unsigned char aChar)
 {
@@ -177,7 +204,26 @@ void portDef::interrupt_handler()
 {
     if (!used)
         return;
-    bool received = false;
+    // Nothing new can have come in whole when a wait for input has just
+    // ended without any, or within a character time of the last read.
+    if (!nothingWaiting && platform::monotonicNs() - lastReadNs >= static_cast<uint64_t>(CharNs))
+        takeReceived();
+    nothingWaiting = false;
+    sendNow();
+}
+
+// Serving the port ends any hold of sendTogether: what is queued goes now.
+void portDef::sendNow()
+{
+    sendHold = 0;
+    sendQueued();
+}
+
+// Takes what the device holds, in as few reads as the ring's room allows;
+// gives the number of bytes taken.
+int portDef::takeReceived()
+{
+    int taken = 0;
     uint8_t chunk[512];
     while (rx_buf_free() > 0) {
         size_t room = rx_buf_free() < sizeof chunk ? rx_buf_free() : sizeof chunk;
@@ -196,15 +242,32 @@ void portDef::interrupt_handler()
                     cts_image = 0xFF;
             }
         }
-        received = true;
+        taken += n;
         if (drained)
             break;  // the device has nothing more just now
     }
-    if (received && indicators) {
+    lastReadNs = platform::monotonicNs();
+    if (expectedLeft > 0 && taken > 0) {
+        awaitedSilent = false;
+        expectedLeft = std::max(0, expectedLeft - taken);
+        // What the caller awaited has come: the hint has done its work.
+        if (expectedLeft == 0)
+            hinted = false;
+    }
+    if (taken > 0 && indicators) {
         ++stat_int;
         showIndicators();
     }
-    sendQueued();
+    return taken;
+}
+
+// Sleeps without waking at each byte (only for room, while bytes are
+// queued), then takes all that came.
+void portDef::gather(bool wantWrite, long long ns)
+{
+    device->waitReady(false, wantWrite, ns);
+    burst = takeReceived() > 0;
+    sendNow();
 }
 
 void portDef::idle()
@@ -215,13 +278,59 @@ void portDef::idle()
     }
     // A full receive ring leaves input with the device; watching for it
     // then would wake at once, every time.
-    bool wantRead = rx_buf_free() > 0;
-    bool wantWrite = cts_image && txRingCount() > 0;
-    int ready = device->waitReady(wantRead, wantWrite, platform::tickSource().nsToNextTick());
+    const bool wantRead = rx_buf_free() > 0;
+    const bool wantWrite = cts_image && txRingCount() > 0;
+    const long long toTick = platform::tickSource().nsToNextTick();
+    const uint16_t now = platform::tickCount();
+    if (hinted && static_cast<int16_t>(deadlineTick - now) <= 0)
+        hinted = false;  // the caller's time is up
+    // (A clock with no time to the next tick is one that moves by itself
+    // at each sleep: then only the quiet sleep below applies.)
+    if (wantRead && toTick > 0 && hinted) {
+        const long long toDeadline = toTick + static_cast<long long>(platform::nsAtTick(
+                                                  static_cast<uint16_t>(deadlineTick - now - 1)));
+        if (expectedLeft == 0) {
+            // The caller only lets time pass: sleep until its time is up.
+            gather(wantWrite, toDeadline);
+        } else if (!awaitedSilent) {
+            // Through the time of the awaited bytes at 9600 baud.
+            gather(wantWrite, std::min(expectedLeft * CharNs, toDeadline));
+            awaitedSilent = !burst;
+        } else {
+            // The awaited bytes have not begun: the first one ends the
+            // sleep.
+            quietSleep(wantRead, wantWrite, toDeadline);
+        }
+        return;
+    }
+    if (wantRead && toTick > 0 && burst) {
+        // Bytes are arriving: gather them until just before the tick count
+        // changes (or, that being too near, changes again), so that each
+        // is taken in the tick it arrived in, or at worst the next if it
+        // came in that tick's last character time.
+        gather(wantWrite, toTick > GuardNs
+                              ? toTick - GuardNs
+                              : toTick + static_cast<long long>(platform::nsAtTick(1)) - GuardNs);
+        return;
+    }
+    quietSleep(wantRead, wantWrite, toTick);
+}
+
+// Sleeps until the first byte, room, or `ns` has passed.
+void portDef::quietSleep(bool wantRead, bool wantWrite, long long ns)
+{
+    const int ready = device->waitReady(wantRead, wantWrite, ns);
+    if (ready & 1) {
+        burst = takeReceived() > 0;
+        sendNow();
+        return;
+    }
     // A wake-up by the clock stands in for the modem-status interrupt.
     if (ready == 0)
         refreshModemStatus();
-    interrupt_handler();
+    // Nothing arrived, so the caller's next poll need not read.
+    nothingWaiting = wantRead;
+    sendNow();
 }
 
 bool portDef::poll()

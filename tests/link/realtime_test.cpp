@@ -1,6 +1,7 @@
 // The link on the real clock against kv4720-sim on a pseudo-terminal: a
 // whole download of an image, with the protocol's pause after each line
-// measured by the emulator, and a dump read back into an image. The faults
+// measured by the emulator, and a dump read back into an image; in both,
+// the reads and writes the port makes are counted. The faults
 // and the rest of the transfers run on the invented clock
 // (transfer_test.cpp). Each test runs its own emulator in its own scratch
 // folder.
@@ -18,6 +19,7 @@
 #include "serial/ports.h"
 #include "sim/monitor.h"
 #include "tests/link/images.h"
+#include "tests/support/counting_tty.h"
 #include "tests/support/recording_console.h"
 #include "tests/support/sim_radio.h"
 
@@ -71,8 +73,15 @@ TEST_F(Realtime, DownloadLeavesTheImageInTheRadioWithAPauseAfterEachLine)
     start(radio);
     const std::vector<uint8_t> image = radioBytes(changedImage());
     std::istringstream text(recordText(image));
+    testsupport::CountingTtys ttys;
     EXPECT_EQ(writeData(text, 1), 0);
     EXPECT_EQ(radio.memory(), image);
+    // Each line goes to the kernel in one write: the two wake-up lines,
+    // "*HEX", the 205 lines and the end record. The echo of a line comes
+    // back in a read or two, not one a character.
+    const testsupport::CountingTtys::Counts counts = ttys.take();
+    EXPECT_EQ(counts.writes, 2 + 1 + 205 + 1);
+    EXPECT_LE(counts.reads, 2 * 205);
 
     const std::vector<testsupport::LogLine> lines = testsupport::downloadLines(radio.log());
     ASSERT_EQ(lines.size(), 206u);
@@ -101,7 +110,13 @@ TEST_F(Realtime, ReadReturnsTheRadiosImage)
         port.close();
     }
     radio_map map;
+    testsupport::CountingTtys ttys;
     EXPECT_EQ(map.load(1, 0), 0);
+    // The dump's 9 180 characters (about ten seconds) come in reads of a
+    // tick's worth each, not one a character; each line goes in one write.
+    const testsupport::CountingTtys::Counts counts = ttys.take();
+    EXPECT_LE(counts.reads, 300);
+    EXPECT_EQ(counts.writes, 5);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(testimages::sameImage(map, changed));
     EXPECT_EQ(radio.received(), testimages::ReadDialogue);
