@@ -157,8 +157,11 @@ void portDef::kick_tx()
 
 void portDef::expect(int count, uint16_t untilTick)
 {
-    expectedLeft = std::max(0, count);
-    hinted = true;
+    // Bytes already in the ring count towards what is awaited; when they
+    // may be all of it, there is nothing to sleep through.
+    const int waiting = static_cast<int>(rx_count());
+    hinted = count <= 0 || count > waiting;
+    expectedLeft = count > 0 ? count - waiting : 0;
     awaitedSilent = false;
     deadlineTick = untilTick;
 }
