@@ -50,10 +50,10 @@ class MeasuredTerminal : public tvb::Display, public tvb::Input {
     int cols() const override { return 80; }
     int rows() const override { return 25; }
     int colors() const override { return 16; }
-    void flush(const tvb::Cell *cells, int c, int r, int x, int y, tvb::CursorShape shape) override
+    void flush(const tvb::Frame &frame) override
     {
         out.clear();
-        encoder.encode(cells, c, r, x, y, shape, out);
+        encoder.encode(frame, out);
     }
     void suspend() override {}
     void resume() override {}
@@ -100,6 +100,15 @@ class BenchApp : public TApplication {
     }
 };
 
+// Draws the whole screen anew and sends every cell.
+void fullFrame(MeasuredTerminal &terminal)
+{
+    TScreen::clearScreen();
+    TProgram::application->redraw();
+    terminal.forget();
+    TScreen::flushScreen();
+}
+
 double cpuMs()
 {
     struct timespec ts;
@@ -107,15 +116,13 @@ double cpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// Processor time of one full redraw: every view draws, every cell is sent.
+// Processor time of one full redraw: every view draws on a blank screen,
+// every cell is sent, as after a resize.
 double fullRedrawMs(MeasuredTerminal &terminal, int rounds)
 {
     double start = cpuMs();
-    for (int i = 0; i < rounds; ++i) {
-        TProgram::application->redraw();
-        terminal.forget();
-        TScreen::flushScreen();
-    }
+    for (int i = 0; i < rounds; ++i)
+        fullFrame(terminal);
     return (cpuMs() - start) / rounds;
 }
 
@@ -140,9 +147,7 @@ int main(int argc, char **argv)
     {
         BenchApp app;
 
-        terminal.forget();
-        app.redraw();
-        TScreen::flushScreen();
+        fullFrame(terminal);
         size_t firstScreenBytes = terminal.lastBytes();
         double firstScreenMs = fullRedrawMs(terminal, rounds);
 
@@ -154,10 +159,7 @@ int main(int argc, char **argv)
         d->insert(new TButton(TRect(26, 6, 36, 8), "Cancel", cmCancel, bfNormal));
         d->selectNext(False);
         app.deskTop->insert(d);
-        TScreen::flushScreen();
-        terminal.forget();
-        app.redraw();
-        TScreen::flushScreen();
+        fullFrame(terminal);
         size_t dialogBytes = terminal.lastBytes();
         double dialogMs = fullRedrawMs(terminal, rounds);
 

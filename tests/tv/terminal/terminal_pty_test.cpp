@@ -257,6 +257,14 @@ TEST(TerminalPty, SuspendHandsTheTerminalBack)
     EXPECT_NE(child.output.find(leaveAlternate, second), std::string::npos);
 }
 
+// Sends the first rows rows of cols cells of `frame`, all of them damaged.
+void flushWhole(const std::vector<tvb::Cell> &frame, int cols, int rows)
+{
+    std::vector<tvb::Span> damage(size_t(rows), tvb::Span{0, cols});
+    tvb::display().flush(tvb::Frame{frame.data(), cols, rows, damage.data(), 0, rows, 0, 0,
+                                    tvb::CursorShape::Hidden});
+}
+
 // The terminal resized while the shell had it: the program's next frames
 // must not count on the cursor the shell left behind (visible, in the
 // terminal's own shape), so the hidden cursor is hidden again.
@@ -264,7 +272,7 @@ TEST(TerminalPty, CursorIsSetAgainAfterTheShellWhenTheSizeChanged)
 {
     PtyChild child([] {
         std::vector<tvb::Cell> frame(size_t(100) * 30, tvb::Cell{'x', 0x1F});
-        tvb::display().flush(frame.data(), 80, 25, 0, 0, tvb::CursorShape::Hidden);
+        flushWhole(frame, 80, 25);
         tvb::display().suspend();
         struct winsize ws = {};
         ws.ws_col = 100;
@@ -272,10 +280,10 @@ TEST(TerminalPty, CursorIsSetAgainAfterTheShellWhenTheSizeChanged)
         ioctl(STDOUT_FILENO, TIOCSWINSZ, &ws);
         tvb::display().resume();
         // Drawn at the old size before the program learns of the new one.
-        tvb::display().flush(frame.data(), 80, 25, 0, 0, tvb::CursorShape::Hidden);
+        flushWhole(frame, 80, 25);
         if (nextEvent().kind != InputEvent::Resize)
             return 1;
-        tvb::display().flush(frame.data(), 100, 30, 0, 0, tvb::CursorShape::Hidden);
+        flushWhole(frame, 100, 30);
         (void)!write(STDOUT_FILENO, "<done>", 6);
         return 0;
     });
