@@ -1,6 +1,8 @@
-// What reaches the device: views' writes mark the cells they change, a
-// flush hands the device only that damage (and nothing at all when there
-// is none), and the terminal encoder sends only those cells.
+// What reaches the device, and when: views' writes mark the cells they
+// change, a flush hands the device only that damage (and nothing at all
+// when there is none), the terminal encoder sends only those cells, and
+// the event loop sends whatever was drawn before it sleeps, sleeping until
+// input comes unless a held button needs the clock.
 
 #define Uses_TApplication
 #define Uses_TDeskTop
@@ -285,6 +287,82 @@ TEST(ScreenDamage, ResizeSendsEveryCell)
     EXPECT_EQ(all, d.spans);
     EXPECT_NE(std::string::npos, d.bytes.find("\x1b[H\x1b[2J")) << "the terminal is cleared";
     EXPECT_EQ("top", d.textAt(d.shown, 0, 0, 3));
+}
+
+const ushort cmOpen = 100;
+
+class MenuApp : public TApplication {
+  public:
+    MenuApp() : TProgInit(&TApplication::initStatusLine, &MenuApp::initMenuBar, &initDeskTop) {}
+    static TMenuBar *initMenuBar(TRect r)
+    {
+        r.b.y = r.a.y + 1;
+        return new TMenuBar(r, *new TSubMenu("~F~ile", kbAltF) +
+                                   *new TMenuItem("~O~pen", cmOpen, kbF3, hcNoContext, "F3"));
+    }
+};
+
+// Alt+F: the menu is on the screen with its first item lit before the
+// program first sleeps, and it sleeps until input comes.
+TEST(DrawBeforeSleeping, MenuShowsItsLitItemAtOnce)
+{
+    Device d(40, 10);
+    MenuApp app;
+    d.key(kbAltF);
+    app.run();
+    ASSERT_FALSE(d.sleeps.empty());
+    const Device::Sleep &first = d.sleeps.front();
+    EXPECT_EQ(-1, first.timeoutMs);
+    EXPECT_EQ(" Open ", d.textAt(first.shown, 2, 2, 6));
+    uchar lit = first.shown[size_t(2) * 40 + 4].attr;
+    uchar box = first.shown[size_t(2) * 40 + 1].attr;
+    EXPECT_NE(lit, box) << "the first item is lit";
+}
+
+TEST(DrawBeforeSleeping, KeyInAFieldIsShownBeforeTheSleep)
+{
+    Device d(40, 10);
+    MenuApp app;
+    TDialog *dialog = new TDialog(TRect(2, 2, 30, 8), "Name");
+    dialog->insert(new TInputLine(TRect(2, 2, 20, 3), 20));
+    dialog->selectNext(False);
+    app.deskTop->insert(dialog);
+    d.key('k');
+    app.run();
+    ASSERT_FALSE(d.sleeps.empty());
+    EXPECT_EQ(-1, d.sleeps.front().timeoutMs);
+    EXPECT_EQ("k", d.textAt(d.sleeps.front().shown, 5, 5, 1));
+}
+
+// The program needs the clock only while a button is held (auto-repeat).
+TEST(DrawBeforeSleeping, SleepsUntilInputUnlessAButtonIsHeld)
+{
+    Device d(40, 10);
+    MenuApp app;
+    d.press(20, 5);
+    app.run();
+    ASSERT_FALSE(d.sleeps.empty());
+    EXPECT_GT(d.sleeps.front().timeoutMs, 0);
+    EXPECT_LE(d.sleeps.front().timeoutMs, 55);
+}
+
+// eventAvail only looks: it never sleeps, and it still sends the screen.
+TEST(DrawBeforeSleeping, EventAvailNeverSleeps)
+{
+    Device d(40, 10);
+    MenuApp app;
+    Painter p;
+    EXPECT_FALSE(app.eventAvail());
+    p.text(0, 3, "drawn", 0x1F);
+    EXPECT_FALSE(app.eventAvail());
+    EXPECT_FALSE(app.eventAvail());
+    EXPECT_TRUE(d.sleeps.empty());
+    EXPECT_EQ("drawn", d.textAt(d.shown, 0, 3, 5));
+    d.key('a');
+    EXPECT_TRUE(app.eventAvail());
+    TEvent e;
+    app.getEvent(e);
+    EXPECT_EQ(evKeyDown, e.what);
 }
 
 }  // namespace

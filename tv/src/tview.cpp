@@ -1,4 +1,5 @@
 #include <tvision/views.h>
+#include <tvision/app.h>
 
 #include <algorithm>
 #include <climits>
@@ -805,7 +806,9 @@ void TView::putEvent(TEvent &event)
 Boolean TView::eventAvail()
 {
     TEvent event;
+    TProgram::looking = True;
     getEvent(event);
+    TProgram::looking = False;
     if (event.what != evNothing)
         putEvent(event);
     return Boolean(event.what != evNothing);
