@@ -1,8 +1,8 @@
-// The program that tv_bench measures on a pseudo-terminal: a menu bar, the
-// desktop, a status line and a dialog whose input line has the focus. It
-// uses nothing but the classic framework, so that the bench can build the
-// same program against the framework of an earlier revision and compare the
-// two in one run.
+// The program that tv_screen_bench measures on a pseudo-terminal: the
+// benches' screen (bench_app.h) with its dialog open, the focus on the
+// input line. It uses nothing but the classic framework, so that the bench
+// can build the same program against the framework of an earlier revision
+// and compare the two in one run.
 //
 //   tv_probe [flushes|keys COUNT REPORT]
 //
@@ -15,22 +15,9 @@
 //   the screen. The terminal's output goes to /dev/null meanwhile, so that
 //   the figure is the program's own work and not the pseudo-terminal's.
 
-#define Uses_TApplication
-#define Uses_TButton
-#define Uses_TDeskTop
-#define Uses_TDialog
-#define Uses_TInputLine
-#define Uses_TKeys
-#define Uses_TLabel
-#define Uses_TMenuBar
-#define Uses_TMenuItem
-#define Uses_TRect
+#define Uses_TEvent
 #define Uses_TScreen
-#define Uses_TStatusDef
-#define Uses_TStatusItem
-#define Uses_TStatusLine
-#define Uses_TSubMenu
-#include <tvision/tv.h>
+#include "bench_app.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,53 +36,20 @@ double threadCpuUs()
     return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
-class ProbeApp : public TApplication {
+class ProbeApp : public BenchApp {
   public:
     enum Measure { none, flushes, keys };
 
     ProbeApp(Measure aMeasure, long aCount, const char *aReport)
-        : TProgInit(&ProbeApp::initStatusLine, &ProbeApp::initMenuBar, &TApplication::initDeskTop),
+        : TProgInit(&BenchApp::initStatusLine, &BenchApp::initMenuBar, &TApplication::initDeskTop),
           measure(aMeasure), count(aCount), report(aReport)
     {
-        TDialog *d = new TDialog(TRect(15, 6, 65, 16), "Name");
-        TInputLine *line = new TInputLine(TRect(3, 3, 45, 4), 60);
-        d->insert(line);
-        d->insert(new TLabel(TRect(2, 2, 20, 3), "~N~ame of the unit", line));
-        d->insert(new TButton(TRect(13, 6, 23, 8), "O~K~", cmOK, bfDefault));
-        d->insert(new TButton(TRect(26, 6, 36, 8), "Cancel", cmCancel, bfNormal));
-        d->selectNext(False);
-        deskTop->insert(d);
-    }
-
-    static TMenuBar *initMenuBar(TRect r)
-    {
-        r.b.y = r.a.y + 1;
-        // clang-format off
-        return new TMenuBar(r, *new TSubMenu("~F~ile", kbAltF) +
-                                   *new TMenuItem("~O~pen...", cmOK, kbF3, hcNoContext, "F3") +
-                                   *new TMenuItem("~S~ave", cmOK, kbF2, hcNoContext, "F2") +
-                                   *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
-                               *new TSubMenu("~E~dit", kbAltE) +
-                                   *new TMenuItem("~C~opy", cmOK, kbNoKey) +
-                               *new TSubMenu("~H~elp", kbAltH) +
-                                   *new TMenuItem("~A~bout", cmOK, kbNoKey));
-        // clang-format on
-    }
-
-    static TStatusLine *initStatusLine(TRect r)
-    {
-        r.a.y = r.b.y - 1;
-        // clang-format off
-        return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
-                                      *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
-                                      *new TStatusItem("~F10~ Menu", kbF10, cmMenu) +
-                                      *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit));
-        // clang-format on
+        openDialog();
     }
 
     void idle() override
     {
-        TApplication::idle();
+        BenchApp::idle();
         if (measure == none || count <= 0)
             return;
         Measure what = measure;
@@ -126,7 +80,7 @@ class ProbeApp : public TApplication {
             ev.keyDown.keyCode = i % 2 ? ushort(kbBack) : ushort('x');
             ev.keyDown.controlKeyState = 0;
             handleEvent(ev);
-            TApplication::idle();
+            BenchApp::idle();
             TScreen::flushScreen();
         }
         dup2(terminal, STDOUT_FILENO);
