@@ -246,12 +246,13 @@ Boolean TProgram::showScreen()
     return drawn;
 }
 
-// With no input waiting, getEvent first returns evNothing, so that the
-// caller can draw what it draws then (a menu its lit item). On the next
-// call the idle work is done and everything drawn is sent; the program
-// sleeps only when nothing was, and then until input comes: nothing here
-// needs a clock (a held button's auto-repeat wakes it by itself). A look
-// by eventAvail sends the screen the same way but never sleeps.
+// With no input waiting, getEvent does the idle work and returns
+// evNothing, so that the caller can draw what it draws then (a menu its
+// lit item). The next call does the idle work again and sends everything
+// drawn; the program sleeps only when nothing was, and then until input
+// comes: nothing here needs a clock (a held button's auto-repeat wakes it
+// by itself). A look by eventAvail sends the screen the same way but never
+// sleeps.
 void TProgram::getEvent(TEvent &event)
 {
     // Taken at once, so that a modal loop run from in here sleeps as usual.
@@ -272,6 +273,8 @@ void TProgram::getEvent(TEvent &event)
             event.getKeyEvent();
     }
     noEventLastTime = event.what == evNothing;
+    if (noEventLastTime)
+        idle();
     if (statusLine) {
         if ((event.what & evKeyDown) ||
             ((event.what & evMouseDown) && firstThat(viewHasMouse, &event) == statusLine))
