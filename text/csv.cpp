@@ -210,8 +210,9 @@ std::vector<textError> importCsv(const std::string &tableText, csvTable which, r
             continue;
         }
         std::int64_t n = 0;
-        if (!parseInteger(trimmed(row.cells[std::size_t(numberColumn)]), n) || n < 1 ||
-            n > table.count) {
+        std::size_t numberAt = std::size_t(numberColumn);
+        if (numberAt >= row.cells.size() || !parseInteger(trimmed(row.cells[numberAt]), n) ||
+            n < 1 || n > table.count) {
             refuse(row.line,
                    std::string(table.name) + " number must be 1 to " + std::to_string(table.count));
             continue;

@@ -30,7 +30,8 @@
 //   with a comment giving its element number (from 1).
 // - A text is a TOML string of its characters up to its terminator;
 //   printable ASCII stands as it is, every other byte as \u00XX (each
-//   character U+0000 to U+00FF is one byte).
+//   character U+0000 to U+00FF is one byte). The whole text is ASCII, and
+//   the import takes nothing else.
 // - The bytes after a text's terminator are written as <field>Tail, a hex
 //   string, only when they differ from what the editors save: all spaces
 //   (the defaults' form) for an empty text; spaces and a NUL in the last

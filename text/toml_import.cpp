@@ -5,6 +5,7 @@
 #include "text/values.h"
 
 #include <algorithm>
+#include <string_view>
 
 // The parser is compiled into this unit alone, without exceptions: a
 // failed parse is a result that names the line.
@@ -239,8 +240,20 @@ std::vector<textError> importText(const std::string &text, recordSet &set,
     else if (text.back() != '\n')
         errors.push_back({lines + 1, "the text ends inside a line: it was cut short", false});
 
-    toml::parse_result parsed = toml::parse(text);
-    if (!parsed) {
+    // The parser misreads some characters above U+00A0 where it looks for
+    // white space; the text form is ASCII (other bytes of a text are
+    // escapes), so a text that is not is refused before it is parsed.
+    std::string_view ascii(text);
+    if (ascii.substr(0, 3) == "\xEF\xBB\xBF")
+        ascii.remove_prefix(3);
+    auto other = std::find_if(ascii.begin(), ascii.end(), [](char c) { return c & 0x80; });
+    toml::parse_result parsed;
+    if (other != ascii.end()) {
+        errors.push_back({1 + int(std::count(ascii.begin(), other, '\n')),
+                          "a character other than ASCII: write it in a text as \\u00XX, one "
+                          "byte each",
+                          false});
+    } else if (!(parsed = toml::parse(ascii))) {
         const toml::parse_error &error = parsed.error();
         errors.push_back({int(error.source().begin.line), std::string(error.description()), false});
     } else {

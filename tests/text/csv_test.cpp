@@ -136,6 +136,8 @@ TEST(CsvTables, RefusalsNameTheLineAndChangeNothing)
         {"a call numbered 51", "number,txId\n51,2\n", 2, "call number must be 1 to 50", false},
         {"duplicate number", "number;txId\n1;2\n1;3\n", 3,
          "call 1 is given twice (first on line 2)", false},
+        {"a row without its number", "txId,rxId,number\n1,2\n", 2, "call number must be 1 to 50",
+         false},
         {"too many cells", "number,txId\n1,2,3\n", 2, "more cells than the header", false},
         {"a name too long", "number,cellLine1\n1,ABCDEFGHI\n", 2,
          "call 1 cellLine1: 9 characters, the editors take at most 8", true},

@@ -304,6 +304,8 @@ TEST(TomlText, RefusalsNameTheLineAndWriteNothing)
         {"a character no byte stands for", replaced(text, "[[call]]", "\"FIRE\"", "\"FIR\\u20AC\""),
          atLine("[[call]]", "\"FIRE\""), "call 1 cellLine1: character U+20AC cannot be stored",
          false},
+        {"a character other than ASCII", replaced(text, "[[call]]", "\"FIRE\"", "\"F\xC3\x8FRE\""),
+         atLine("[[call]]", "\"FIRE\""), "a character other than ASCII", false},
         {"empty", "", 1, "the text is empty", false},
     };
     for (const Case &c : cases) {
