@@ -25,8 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "app/about.h"
 #include "app/datafile.h"
 #include "app/help_location.h"
+#include "app/printout.h"
 #include "app/screen_console.h"
 #include "dialogs/prg_cmds.h"
 #include "dialogs/prg_dlgs.h"
@@ -469,13 +471,7 @@ void TMyApp::print()
         printer.close();
         return;
     }
-    std::ostream &os = printer.stream();
-    FeatureData.print(os);
-    for (int i = 0; i < SystemCount; ++i)
-        SystemData[i].print(os, i + 1);
-    for (int i = 0; i < CallCount; ++i)
-        CallData[i].print(os, i + 1);
-    os << '\f';
+    printReport(printer.stream(), FeatureData, SystemData, CallData, true);
     printer.close();
 }
 
@@ -484,9 +480,9 @@ void TMyApp::myAboutBox()
     TDialog *d = new TDialog(TRect(0, 0, 50, 12), "About");
     // A static text takes two newlines in a row as one line break, so the
     // five empty rows between title and version take twelve.
-    d->insert(new TStaticText(
-        TRect(2, 2, 46, 9),
-        "\x03LTR KV4720 Programmer\n\n\n\n\n\n\n\n\n\n\n\n\x03Version 1.04 Mar 30 1995"));
+    std::string text =
+        std::string("\x03") + ProgramTitle + std::string(12, '\n') + "\x03" + VersionLine;
+    d->insert(new TStaticText(TRect(2, 2, 46, 9), text.c_str()));
     TButton *ok = new TButton(TRect(20, 9, 30, 11), "O~K~", cmOK, bfDefault);
     ok->helpCtx = hcOK;
     d->insert(ok);

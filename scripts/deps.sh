@@ -5,7 +5,7 @@
 #   scripts/deps.sh test   that plus what the tests, sanitizers and fuzzers need
 set -euo pipefail
 what=${1:-run}
-pkgs=(cmake ninja-build g++ pkg-config libncurses-dev)
+pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libcli11-dev)
 if [ "$what" = test ]; then
   pkgs+=(libgtest-dev clang libclang-rt-14-dev clang-format clang-tidy binutils tmux)
 fi
