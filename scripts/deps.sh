@@ -7,7 +7,7 @@ set -euo pipefail
 what=${1:-run}
 pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libcli11-dev)
 if [ "$what" = test ]; then
-  pkgs+=(libgtest-dev clang libclang-rt-14-dev clang-format clang-tidy binutils tmux)
+  pkgs+=(libgtest-dev clang libclang-rt-14-dev clang-format clang-tidy binutils tmux bash-completion)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
