@@ -49,6 +49,7 @@ class CommandLineTest : public ::testing::Test {
     {
         args.insert(args.begin(), "kv4720");
         std::vector<const char *> argv;
+        argv.reserve(args.size());
         for (const std::string &a : args)
             argv.push_back(a.c_str());
         std::ostringstream out, err;
