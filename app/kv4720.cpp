@@ -37,6 +37,7 @@
 #include "link/radio_io.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
+#include "records/field_list.h"
 #include "serial/ports.h"
 
 namespace {
@@ -510,19 +511,17 @@ void TMyApp::shell()
 
 namespace {
 
-// Whether the system and call records differ in anything an editor shows
-// (the bytes behind a name's terminator do not count).
+// Whether the system and call records differ in anything an editor shows:
+// every field the data file holds, names up to their terminator.
 bool recordsDiffer(const systemData *systems, const systemData *oldSystems, const callData *calls,
                    const callData *oldCalls)
 {
     for (int i = 0; i < SystemCount; ++i) {
-        if (systems[i] != oldSystems[i] ||
-            std::memcmp(systems[i].preferredScan, oldSystems[i].preferredScan,
-                        sizeof systems[i].preferredScan) != 0)
+        if (fieldsDiffer(systems[i], oldSystems[i], fieldSet::stored))
             return true;
     }
     for (int i = 0; i < CallCount; ++i) {
-        if (calls[i] != oldCalls[i])
+        if (fieldsDiffer(calls[i], oldCalls[i], fieldSet::stored))
             return true;
     }
     return false;

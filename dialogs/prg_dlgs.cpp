@@ -16,20 +16,13 @@
 
 #include "dialogs/prg_cmds.h"
 #include "fields/tinptdec.h"
+#include "records/field_list.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-
-// The feature and call dialogs exchange the records themselves: their
-// controls' data, in insertion order, is exactly the fields' bytes.
-static_assert(offsetof(featureData, dropOutDelay) == 80 && offsetof(featureData, features) == 82 &&
-                  offsetof(featureData, asqs) == 84,
-              "featureData must start with the features dialog's data record");
-static_assert(offsetof(callData, cellLine2) == 9 && offsetof(callData, systemType) == 18 &&
-                  offsetof(callData, systemNumber) == 20 && offsetof(callData, txId) == 24 &&
-                  offsetof(callData, rxId) == 28 && offsetof(callData, options) == 32,
-              "callData must be laid out as the call dialog's data record");
+#include <vector>
 
 namespace {
 
@@ -71,6 +64,23 @@ Boolean enterAsTab(TDialog &d, TEvent &event, ushort okContext, ushort cancelCon
     if (context != okContext && context != cancelContext)
         event.keyDown.keyCode = kbTab;
     return True;
+}
+
+// The editors' data records hold their record's stored fields packed, as
+// the field list lays them out; these move a record into the controls and
+// back. The controls write every byte of the data record.
+void setPacked(TDialog &d, const fieldList &fields, const void *record)
+{
+    std::vector<unsigned char> bytes(std::size_t(std::max<int>(fields.fileSize(), d.dataSize())));
+    fields.pack(record, bytes.data());
+    d.TDialog::setData(bytes.data());
+}
+
+void getPacked(TDialog &d, const fieldList &fields, void *record)
+{
+    std::vector<unsigned char> bytes(std::size_t(std::max<int>(fields.fileSize(), d.dataSize())));
+    d.TDialog::getData(bytes.data());
+    fields.unpack(bytes.data(), record);
 }
 
 }  // namespace
@@ -130,22 +140,30 @@ void TFeatureDialog::handleEvent(TEvent &event)
     }
 }
 
+void TFeatureDialog::getData(void *rec) { getPacked(*this, featureData::fields(), rec); }
+
+void TFeatureDialog::setData(void *rec) { setPacked(*this, featureData::fields(), rec); }
+
 TStreamable *TFeatureDialog::build() { return new TFeatureDialog(streamableInit); }
 
 // ---- TRecordPages --------------------------------------------------------
 
 TRecordPages::TRecordPages(const TRect &bounds, const char *titlePrefix, ushort okContext,
-                           ushort cancelContext, int count)
+                           ushort cancelContext, int count, const fieldList &fields)
     : TWindowInit(&TDialog::initFrame), TDialog(bounds, nullptr), index(0), prefix(titlePrefix),
-      okCtx(okContext), cancelCtx(cancelContext), pages(count)
+      okCtx(okContext), cancelCtx(cancelContext), pages(count), recordFields(&fields)
 {
 }
 
-TRecordPages::TRecordPages(StreamableInit)
+TRecordPages::TRecordPages(StreamableInit, const fieldList &fields)
     : TWindowInit(nullptr), TDialog(streamableInit), index(0), prefix(""), okCtx(0), cancelCtx(0),
-      pages(1)
+      pages(1), recordFields(&fields)
 {
 }
+
+void TRecordPages::getData(void *rec) { getPacked(*this, *recordFields, rec); }
+
+void TRecordPages::setData(void *rec) { setPacked(*this, *recordFields, rec); }
 
 void TRecordPages::loadData()
 {
@@ -197,7 +215,7 @@ void TRecordPages::copy()
 
 void TRecordPages::clear()
 {
-    resetRecord();
+    recordFields->init(record(index));
     loadData();
 }
 
@@ -251,26 +269,6 @@ void TRecordPages::handleEvent(TEvent &event)
 
 namespace {
 
-// The system dialog's data record holds the fields of a systemData in
-// their order and widths, without the padding the compiler puts between
-// some of them. f is called on each field in that order.
-template <class Visit> void systemFields(systemData &s, Visit f)
-{
-    f(s.area);
-    f(s.base);
-    f(s.options);
-    for (systemData::channel &c : s.channels) {
-        f(c.fccId);
-        f(c.ricFlag);
-    }
-    f(s.inhibit[0]);
-    f(s.inhibit[1]);
-    f(s.ricTOT);
-    f(s.dispatchTOT);
-    for (std::int32_t &scan : s.preferredScan)
-        f(scan);
-}
-
 const int channelCount = sizeof(systemData::channels) / sizeof(systemData::channels[0]);
 
 }  // namespace
@@ -279,7 +277,8 @@ const char *const TSystemDialog::name = "TSystemDialog";
 
 TSystemDialog::TSystemDialog(systemData *anAry)
     : TWindowInit(&TDialog::initFrame),
-      TRecordPages(TRect(1, 1, 77, 22), "System", hcSystemOK, hcSystemCancel, SystemCount),
+      TRecordPages(TRect(1, 1, 77, 22), "System", hcSystemOK, hcSystemCancel, SystemCount,
+                   systemData::fields()),
       dataAry(anAry)
 {
     TInputNum *area = add(this, new TInputNum(TRect(8, 1, 12, 2), 2, 0, 1), hcArea);
@@ -344,31 +343,9 @@ TSystemDialog::TSystemDialog(systemData *anAry)
 }
 
 TSystemDialog::TSystemDialog(StreamableInit)
-    : TWindowInit(nullptr), TRecordPages(streamableInit), dataAry(nullptr), baseField(nullptr),
-      systemField()
+    : TWindowInit(nullptr), TRecordPages(streamableInit, systemData::fields()), dataAry(nullptr),
+      baseField(nullptr), systemField()
 {
-}
-
-void TSystemDialog::getData(void *rec)
-{
-    unsigned char bytes[systemData::FileSize];
-    TDialog::getData(bytes);
-    const unsigned char *p = bytes;
-    systemFields(*static_cast<systemData *>(rec), [&p](auto &field) {
-        std::memcpy(&field, p, sizeof field);
-        p += sizeof field;
-    });
-}
-
-void TSystemDialog::setData(void *rec)
-{
-    unsigned char bytes[systemData::FileSize];
-    unsigned char *p = bytes;
-    systemFields(*static_cast<systemData *>(rec), [&p](auto &field) {
-        std::memcpy(p, &field, sizeof field);
-        p += sizeof field;
-    });
-    TDialog::setData(bytes);
 }
 
 Boolean TSystemDialog::valid(ushort command)
@@ -397,8 +374,6 @@ Boolean TSystemDialog::validateBase()
 
 void *TSystemDialog::record(int i) { return &dataAry[i]; }
 
-void TSystemDialog::resetRecord() { dataAry[index].init(); }
-
 std::int32_t TSystemDialog::askCopy() { return copySystem(); }
 
 std::int32_t TSystemDialog::askGoto() { return gotoSystem(); }
@@ -412,8 +387,9 @@ TStreamable *TSystemDialog::build() { return new TSystemDialog(streamableInit); 
 const char *const TCallDialog::name = "TCallDialog";
 
 TCallDialog::TCallDialog(callData *anAry)
-    : TWindowInit(&TDialog::initFrame),
-      TRecordPages(TRect(0, 0, 72, 16), "Call", hcCellOK, hcCellCancel, CallCount), dataAry(anAry)
+    : TWindowInit(&TDialog::initFrame), TRecordPages(TRect(0, 0, 72, 16), "Call", hcCellOK,
+                                                     hcCellCancel, CallCount, callData::fields()),
+      dataAry(anAry)
 {
     options |= ofCentered;
 
@@ -452,13 +428,11 @@ TCallDialog::TCallDialog(callData *anAry)
 }
 
 TCallDialog::TCallDialog(StreamableInit)
-    : TWindowInit(nullptr), TRecordPages(streamableInit), dataAry(nullptr)
+    : TWindowInit(nullptr), TRecordPages(streamableInit, callData::fields()), dataAry(nullptr)
 {
 }
 
 void *TCallDialog::record(int i) { return &dataAry[i]; }
-
-void TCallDialog::resetRecord() { dataAry[index].init(); }
 
 std::int32_t TCallDialog::askCopy() { return copyCall(); }
 

@@ -5,8 +5,14 @@
 //
 // TFeatureDialog edits one featureData through the dialog's data transfer:
 // the caller loads it with setData(&record) and, after OK, reads it back
-// with getData(&record); the data record is the first 88 bytes of the
-// record, so bits of `features` without a check box are carried through.
+// with getData(&record); bits of `features` without a check box are
+// carried through.
+//
+// Every editor's data record is its record's stored fields, taken from the
+// record's field list, in their order and widths without the padding
+// between members: comments, dropOutDelay, features and asqs (88 bytes);
+// one systemData (158 bytes); one callData (34 bytes). getData and setData
+// take a pointer to the record itself.
 //
 // TSystemDialog and TCallDialog edit the application's arrays of 50 records
 // in place, one record a page. A page is stored into its record when the
@@ -40,6 +46,10 @@ class TFeatureDialog : public TDialog {
     // defaults (the caller's record changes only on OK).
     void handleEvent(TEvent &event) override;
 
+    // rec is a featureData.
+    void getData(void *rec) override;
+    void setData(void *rec) override;
+
   protected:
     TFeatureDialog(StreamableInit) : TWindowInit(nullptr), TDialog(streamableInit) {}
 
@@ -61,21 +71,24 @@ class TRecordPages : public TDialog {
     void loadData();
     void handleEvent(TEvent &event) override;
 
+    // rec is one record of the pages' class.
+    void getData(void *rec) override;
+    void setData(void *rec) override;
+
     // The record on the page, 0 to 49.
     std::int16_t index;
 
   protected:
     // Pages are titled titlePrefix and the record's number; okContext and
     // cancelContext are the help contexts of the OK and Cancel buttons;
-    // count records make the pages.
+    // count records of the class whose field list is `fields` make the
+    // pages.
     TRecordPages(const TRect &bounds, const char *titlePrefix, ushort okContext,
-                 ushort cancelContext, int count);
-    TRecordPages(StreamableInit);
+                 ushort cancelContext, int count, const fieldList &fields);
+    TRecordPages(StreamableInit, const fieldList &fields);
 
     // The stored record i.
     virtual void *record(int i) = 0;
-    // Puts the record of the page to its defaults.
-    virtual void resetRecord() = 0;
     virtual std::int32_t askCopy() = 0;
     virtual std::int32_t askGoto() = 0;
     // Called when Tab, Enter or OK finds the page invalid.
@@ -92,6 +105,7 @@ class TRecordPages : public TDialog {
     ushort okCtx;
     ushort cancelCtx;
     int pages;
+    const fieldList *recordFields;
 };
 
 // The system editor, on the application's 50 systemData records.
@@ -108,10 +122,6 @@ class TSystemDialog : public TRecordPages {
     // channel field when Base names a row without a channel number.
     Boolean validateBase();
 
-    // The dialog's data record is one systemData.
-    void getData(void *rec) override;
-    void setData(void *rec) override;
-
     systemData *dataAry;
     TView *baseField;
     TView *systemField[20];
@@ -121,7 +131,6 @@ class TSystemDialog : public TRecordPages {
 
   private:
     void *record(int i) override;
-    void resetRecord() override;
     std::int32_t askCopy() override;
     std::int32_t askGoto() override;
     void refused() override;
@@ -145,7 +154,6 @@ class TCallDialog : public TRecordPages {
 
   private:
     void *record(int i) override;
-    void resetRecord() override;
     std::int32_t askCopy() override;
     std::int32_t askGoto() override;
 

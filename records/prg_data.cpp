@@ -1,5 +1,7 @@
 #include "records/prg_data.h"
 
+#include "records/field_list.h"
+
 #include <cstddef>
 #include <cstring>
 #include <istream>
@@ -8,62 +10,78 @@
 
 namespace {
 
-// ---- Data file fields -------------------------------------------------------
+// ---- Names of codes and bits ------------------------------------------------
 
-// Writes an unsigned value as `width` little-endian bytes.
-void putLE(std::ostream &os, std::uint32_t value, int width)
-{
-    char bytes[4];
-    for (int i = 0; i < width; ++i)
-        bytes[i] = char((value >> (8 * i)) & 0xFF);
-    os.write(bytes, width);
-}
+// The report's texts of the codes, code 0 first.
+constexpr const char *dropOutTexts[] = {"1 second",   "2 seconds",  "4 seconds",  "8 seconds",
+                                        "12 seconds", "16 seconds", "20 seconds", "30 seconds"};
+constexpr const char *ricTimeoutTexts[] = {"15 minutes", "30 minutes", "60 minutes", "None"};
+constexpr const char *dispatchTimeoutTexts[] = {"30 seconds", "1 minute", "2 minutes", "3 minutes"};
+constexpr const char *systemTypeTexts[] = {"Dispatch", "RIC"};
 
-// Reads `width` little-endian bytes over `value`. A file that ends inside
-// the field replaces only the bytes it holds; the rest keep the old value.
-std::uint32_t getLE(std::istream &is, std::uint32_t value, int width)
-{
-    char bytes[4];
-    is.read(bytes, width);
-    std::streamsize got = is.gcount();
-    for (std::streamsize i = 0; i < got; ++i) {
-        std::uint32_t mask = std::uint32_t(0xFF) << (8 * i);
-        value = (value & ~mask) | (std::uint32_t(std::uint8_t(bytes[i])) << (8 * i));
-    }
-    return value;
-}
+// The names of the bits that mean something, bit 0 first. Bit 2 of the
+// features (set in the defaults) has no name but is kept like every bit.
+constexpr const char *featureBits[] = {"Test Mode", "Connect Tone"};
+constexpr const char *systemOptionBits[] = {"-12.5 kHz Offset"};
+constexpr const char *callOptionBits[] = {"Emergency Tone", "Queing", "Compander"};
 
-void put(std::ostream &os, std::uint16_t value) { putLE(os, value, 2); }
-void put(std::ostream &os, std::int32_t value) { putLE(os, std::uint32_t(value), 4); }
-void put(std::ostream &os, const char *text, int width) { os.write(text, width); }
+// ---- The field lists --------------------------------------------------------
 
-void get(std::istream &is, std::uint16_t &value) { value = std::uint16_t(getLE(is, value, 2)); }
-void get(std::istream &is, std::int32_t &value)
-{
-    value = std::int32_t(getLE(is, std::uint32_t(value), 4));
-}
+constexpr fieldInfo featureFieldInfo[] = {
+    textField<&featureData::comments>("comments", 79).copiesUpTo(80),
+    numberField<&featureData::dropOutDelay>("dropOutDelay", 0, 7, 2).named(dropOutTexts),
+    numberField<&featureData::features>("features", 0, 0xFFFF, 4).bits(featureBits),
+    numberField<&featureData::asqs>("asqs", 0, 15, 4),
+    reservedField<&featureData::OperatorLockInfo>("OperatorLockInfo"),
+};
 
-// Reads a character array; a short file fills only its first bytes.
-void get(std::istream &is, char *text, int width)
-{
-    char bytes[80];
-    is.read(bytes, width);
-    std::memcpy(text, bytes, std::size_t(is.gcount()));
-}
+constexpr fieldInfo channelFieldInfo[] = {
+    numberField<&systemData::channel::fccId>("fccId", 0, 760),
+    numberField<&systemData::channel::ricFlag>("ricFlag", 0, 1),
+};
+constexpr fieldList channelFieldList(channelFieldInfo);
+
+constexpr fieldInfo systemFieldInfo[] = {
+    numberField<&systemData::area>("area", 0, 1),
+    numberField<&systemData::base>("base", 0, 20),
+    numberField<&systemData::options>("options", 0, 0xFFFF).bits(systemOptionBits),
+    groupField<&systemData::channels>("channels", channelFieldList),
+    numberField<&systemData::inhibit>("inhibit", 0, 250),
+    numberField<&systemData::ricTOT>("ricTOT", 0, 3).named(ricTimeoutTexts),
+    numberField<&systemData::dispatchTOT>("dispatchTOT", 0, 3, 3).named(dispatchTimeoutTexts),
+    numberField<&systemData::preferredScan>("preferredScan", 0, 50).notCompared(),
+};
+
+constexpr fieldInfo callFieldInfo[] = {
+    textField<&callData::cellLine1>("cellLine1", 8),
+    textField<&callData::cellLine2>("cellLine2", 8),
+    numberField<&callData::systemType>("systemType", 0, 1).named(systemTypeTexts),
+    numberField<&callData::systemNumber>("systemNumber", 0, 50),
+    numberField<&callData::txId>("txId", 0, 250),
+    numberField<&callData::rxId>("rxId", 0, 250),
+    numberField<&callData::options>("options", 0, 0xFFFF).bits(callOptionBits),
+};
+
+constexpr fieldList featureFieldList(featureFieldInfo);
+constexpr fieldList systemFieldList(systemFieldInfo);
+constexpr fieldList callFieldList(callFieldInfo);
 
 // ---- Printed report ---------------------------------------------------------
-
-const char *const dropOutTexts[] = {"1 second",   "2 seconds",  "4 seconds",  "8 seconds",
-                                    "12 seconds", "16 seconds", "20 seconds", "30 seconds"};
-const char *const ricTimeoutTexts[] = {"15 minutes", "30 minutes", "60 minutes", "None"};
-const char *const dispatchTimeoutTexts[] = {"30 seconds", "1 minute", "2 minutes", "3 minutes"};
-const char *const systemTypeTexts[] = {"Dispatch", "RIC"};
 
 // The text of `code` in a table; a code the table has no text for (only a
 // damaged or foreign data file holds one) gives no text at all.
 template <std::size_t N> const char *tableText(const char *const (&table)[N], unsigned code)
 {
     return code < N ? table[code] : "";
+}
+
+// The names of the set bits, each followed by a space.
+template <std::size_t N>
+void printBits(std::ostream &os, const char *const (&names)[N], unsigned bits)
+{
+    for (std::size_t bit = 0; bit < N; ++bit)
+        if (bits & (1u << bit))
+            os << names[bit] << ' ';
 }
 
 // A character array up to its terminator, never beyond the array.
@@ -86,22 +104,6 @@ void padLeft(std::ostream &os, const std::string &text, std::size_t width)
     os << text;
 }
 
-// Puts a name line to its defaults: all spaces, a NUL in byte 0.
-template <std::size_t N> void clearText(char (&text)[N])
-{
-    std::memset(text, ' ', N);
-    text[0] = '\0';
-}
-
-// Copies a string of at most `width` bytes; the bytes after the source's
-// terminator become NUL. Source and target may be the same array.
-void copyText(char *target, const char *source, std::size_t width)
-{
-    std::size_t length = strnlen(source, width);
-    std::memmove(target, source, length);
-    std::memset(target + length, 0, width - length);
-}
-
 }  // namespace
 
 // ---- featureData ------------------------------------------------------------
@@ -114,51 +116,35 @@ featureData::featureData(const featureData &other)
     *this = other;
 }
 
-void featureData::init()
-{
-    clearText(comments);
-    dropOutDelay = 2;
-    features = 4;
-    asqs = 4;
-    std::memset(OperatorLockInfo, 0, sizeof OperatorLockInfo);
-}
+void featureData::init() { featureFieldList.init(this); }
 
 featureData &featureData::operator=(const featureData &other)
 {
-    if (this == &other)
-        return *this;
-    copyText(comments, other.comments, sizeof comments);
-    dropOutDelay = other.dropOutDelay;
-    features = other.features;
-    asqs = other.asqs;
+    if (this != &other)
+        featureFieldList.copy(this, &other);
     return *this;
 }
 
 bool featureData::operator!=(const featureData &other) const
 {
-    return std::strncmp(comments, other.comments, sizeof comments) != 0 ||
-           dropOutDelay != other.dropOutDelay || features != other.features || asqs != other.asqs;
+    return featureFieldList.differ(this, &other, fieldSet::compared);
 }
 
 bool featureData::operator==(const featureData &other) const { return !(*this != other); }
 
 std::ostream &featureData::write(std::ostream &os) const
 {
-    put(os, comments, sizeof comments);
-    put(os, dropOutDelay);
-    put(os, features);
-    put(os, asqs);
+    featureFieldList.write(os, this);
     return os;
 }
 
 std::istream &featureData::read(std::istream &is)
 {
-    get(is, comments, sizeof comments);
-    get(is, dropOutDelay);
-    get(is, features);
-    get(is, asqs);
+    featureFieldList.read(is, this);
     return is;
 }
+
+const fieldList &featureData::fields() { return featureFieldList; }
 
 std::ostream &featureData::print(std::ostream &os) const
 {
@@ -167,10 +153,7 @@ std::ostream &featureData::print(std::ostream &os) const
     os << "Drop Out Delay:  " << tableText(dropOutTexts, dropOutDelay) << '\n';
     os << "Adaptive Scan Queue Size:  " << std::to_string(asqs) << '\n';
     os << "Features: ";
-    if (features & 1)
-        os << "Test Mode ";
-    if (features & 2)
-        os << "Connect Tone ";
+    printBits(os, featureBits, features);
     os << '\n';
     return os;
 }
@@ -185,88 +168,37 @@ systemData::systemData(const systemData &other)
     *this = other;
 }
 
-void systemData::init()
-{
-    area = 0;
-    base = 0;
-    options = 0;
-    for (channel &c : channels) {
-        c.fccId = 0;
-        c.ricFlag = 0;
-    }
-    inhibit[0] = inhibit[1] = 0;
-    ricTOT = 0;
-    dispatchTOT = 3;
-    for (std::int32_t &entry : preferredScan)
-        entry = 0;
-}
+void systemData::init() { systemFieldList.init(this); }
 
 systemData &systemData::operator=(const systemData &other)
 {
-    if (this == &other)
-        return *this;
-    area = other.area;
-    base = other.base;
-    options = other.options;
-    for (int i = 0; i < 20; ++i)
-        channels[i] = other.channels[i];
-    inhibit[0] = other.inhibit[0];
-    inhibit[1] = other.inhibit[1];
-    ricTOT = other.ricTOT;
-    dispatchTOT = other.dispatchTOT;
-    for (int j = 0; j < 4; ++j)
-        preferredScan[j] = other.preferredScan[j];
+    if (this != &other)
+        systemFieldList.copy(this, &other);
     return *this;
 }
 
 bool systemData::operator!=(const systemData &other) const
 {
-    for (int i = 0; i < 20; ++i)
-        if (channels[i].fccId != other.channels[i].fccId ||
-            channels[i].ricFlag != other.channels[i].ricFlag)
-            return true;
-    return area != other.area || base != other.base || inhibit[0] != other.inhibit[0] ||
-           inhibit[1] != other.inhibit[1] || ricTOT != other.ricTOT ||
-           dispatchTOT != other.dispatchTOT || options != other.options;
+    return systemFieldList.differ(this, &other, fieldSet::compared);
 }
 
 bool systemData::operator==(const systemData &other) const { return !(*this != other); }
 
 std::ostream &systemData::write(std::ostream &os) const
 {
-    put(os, area);
-    put(os, base);
-    put(os, options);
-    for (const channel &c : channels) {
-        put(os, c.fccId);
-        put(os, c.ricFlag);
-    }
-    put(os, inhibit[0]);
-    put(os, inhibit[1]);
-    put(os, ricTOT);
-    put(os, dispatchTOT);
-    for (std::int32_t entry : preferredScan)
-        put(os, entry);
+    systemFieldList.write(os, this);
     return os;
 }
 
 std::istream &systemData::read(std::istream &is)
 {
-    get(is, area);
-    get(is, base);
-    get(is, options);
-    for (channel &c : channels) {
-        get(is, c.fccId);
-        get(is, c.ricFlag);
-    }
-    get(is, inhibit[0]);
-    get(is, inhibit[1]);
-    get(is, ricTOT);
-    get(is, dispatchTOT);
-    for (std::int32_t &entry : preferredScan)
-        get(is, entry);
+    systemFieldList.read(is, this);
     return is;
 }
+
+const fieldList &systemData::fields() { return systemFieldList; }
+
+const fieldList &systemData::channel::fields() { return channelFieldList; }
 
 std::ostream &systemData::print(std::ostream &os, int systemNumber) const
 {
@@ -280,7 +212,7 @@ std::ostream &systemData::print(std::ostream &os, int systemNumber) const
     if (options != 0) {
         os << "Options:";
         if (options & 1)
-            os << "  -12.5 kHz Offset";
+            os << "  " << systemOptionBits[0];
         if (options & 2)
             os << "  ";
         os << '\n';
@@ -327,66 +259,35 @@ callData::callData(const callData &other)
     *this = other;
 }
 
-void callData::init()
-{
-    clearText(cellLine1);
-    clearText(cellLine2);
-    systemType = 0;
-    systemNumber = 0;
-    txId = 0;
-    rxId = 0;
-    options = 0;
-}
+void callData::init() { callFieldList.init(this); }
 
 callData &callData::operator=(const callData &other)
 {
-    if (this == &other)
-        return *this;
-    copyText(cellLine1, other.cellLine1, sizeof cellLine1);
-    cellLine1[8] = '\0';
-    copyText(cellLine2, other.cellLine2, sizeof cellLine2);
-    cellLine2[8] = '\0';
-    systemType = other.systemType;
-    systemNumber = other.systemNumber;
-    txId = other.txId;
-    rxId = other.rxId;
-    options = other.options;
+    if (this != &other)
+        callFieldList.copy(this, &other);
     return *this;
 }
 
 bool callData::operator!=(const callData &other) const
 {
-    return std::strncmp(cellLine1, other.cellLine1, sizeof cellLine1) != 0 ||
-           std::strncmp(cellLine2, other.cellLine2, sizeof cellLine2) != 0 ||
-           systemType != other.systemType || systemNumber != other.systemNumber ||
-           txId != other.txId || rxId != other.rxId || options != other.options;
+    return callFieldList.differ(this, &other, fieldSet::compared);
 }
 
 bool callData::operator==(const callData &other) const { return !(*this != other); }
 
 std::ostream &callData::write(std::ostream &os) const
 {
-    put(os, cellLine1, sizeof cellLine1);
-    put(os, cellLine2, sizeof cellLine2);
-    put(os, systemType);
-    put(os, systemNumber);
-    put(os, txId);
-    put(os, rxId);
-    put(os, options);
+    callFieldList.write(os, this);
     return os;
 }
 
 std::istream &callData::read(std::istream &is)
 {
-    get(is, cellLine1, sizeof cellLine1);
-    get(is, cellLine2, sizeof cellLine2);
-    get(is, systemType);
-    get(is, systemNumber);
-    get(is, txId);
-    get(is, rxId);
-    get(is, options);
+    callFieldList.read(is, this);
     return is;
 }
+
+const fieldList &callData::fields() { return callFieldList; }
 
 std::ostream &callData::print(std::ostream &os, int index) const
 {
@@ -404,12 +305,7 @@ std::ostream &callData::print(std::ostream &os, int index) const
     os << "]  \n";
     os << "System Type:  " << tableText(systemTypeTexts, systemType) << '\n';
     os << "Options: ";
-    if (options & 1)
-        os << "Emergency Tone ";
-    if (options & 2)
-        os << "Queing ";
-    if (options & 4)
-        os << "Compander ";
+    printBits(os, callOptionBits, options);
     os << '\n';
     return os;
 }

@@ -5,6 +5,10 @@
 // 50 callData. They are plain classes with public data; every class puts
 // its fields to their defaults in init(), which the constructors call.
 //
+// Each class declares its fields once, in fields() (see field_list.h):
+// defaults, copies, comparisons and the data file form follow from that
+// list, and so do the editors' data records.
+//
 // write() and read() move a record to and from a data file, field by field,
 // little-endian, exactly as wide as the fields (88, 158 and 34 bytes);
 // reading checks no value. print() writes the record's part of the printed
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+class fieldList;
 class radio_features;
 class systemMap;
 
@@ -47,6 +52,9 @@ class featureData {
     std::istream &read(std::istream &is);
     std::ostream &print(std::ostream &os) const;
 
+    // comments, dropOutDelay, features, asqs, OperatorLockInfo.
+    static const fieldList &fields();
+
     // Bytes of one record in a data file.
     static const int FileSize = 88;
 };
@@ -58,6 +66,9 @@ class systemData {
     struct channel {
         std::int32_t fccId;     // FCC channel 1 to 760; 0 = not used
         std::uint16_t ricFlag;  // non-zero = a RIC (phone) repeater
+
+        // fccId, ricFlag.
+        static const fieldList &fields();
     };
 
     std::int32_t area;              // area bit, 0 or 1
@@ -85,6 +96,10 @@ class systemData {
     std::istream &read(std::istream &is);
     // Prints nothing for a system not in use (base 0).
     std::ostream &print(std::ostream &os, int systemNumber) const;
+
+    // area, base, options, channels, inhibit, ricTOT, dispatchTOT,
+    // preferredScan.
+    static const fieldList &fields();
 
     static const int FileSize = 158;
 };
@@ -116,6 +131,9 @@ class callData {
     std::istream &read(std::istream &is);
     // Prints nothing for a call not in use (system number 0).
     std::ostream &print(std::ostream &os, int index) const;
+
+    // cellLine1, cellLine2, systemType, systemNumber, txId, rxId, options.
+    static const fieldList &fields();
 
     static const int FileSize = 34;
 };
