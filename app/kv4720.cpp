@@ -32,13 +32,10 @@
 #include "app/screen_console.h"
 #include "dialogs/prg_cmds.h"
 #include "dialogs/prg_dlgs.h"
-#include "image/prg_maps.h"
-#include "image/report.h"
-#include "link/radio_io.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
+#include "radio/radio.h"
 #include "records/field_list.h"
-#include "serial/ports.h"
 
 namespace {
 
@@ -48,22 +45,20 @@ const char DataFileWildcard[] = "*.DAT";
 const ushort HelpWindowContext = 500;
 const ushort FileHistory = 100;
 
-// Opens the port once and closes it again with RTS and DTR off, so that
-// the line is idle until a radio operation opens it; results are ignored.
-void probePort(int port)
-{
-    portBase probe;
-    probe.open(port, 9600, 0, 8, 1);
-    probe.close();
-    probe.rts(0);
-    probe.dtr(0);
-}
-
 void showError(const char *text) { messageBox(text, mfError | mfOKButton); }
 
 void showConfirmation(const char *text) { messageBox(text, mfConfirmation | mfOKButton); }
 
 ScreenConsole screenConsole;
+
+// A radio operation tells of each failure where it finds it, in an error
+// box.
+class ErrorBoxes : public radio::Observer {
+  public:
+    void message(const char *text) override { showError(text); }
+};
+
+ErrorBoxes errorBoxes;
 
 }  // namespace
 
@@ -71,16 +66,14 @@ TMyApp::TMyApp()
     : TProgInit(&TMyApp::initStatusLine, &TMyApp::initMenuBar, &TMyApp::initDeskTop), Port(2),
       DataSaved(True)
 {
-    // A transfer tells of a failure where it finds it, in an error box,
-    // and writes its progress straight onto the screen.
-    setErrorReporter(showError);
+    // A transfer writes its progress straight onto the screen.
     platform::setConsole(&screenConsole);
 
     FileName[0] = '\0';
     newFile();
     loadFile(FileName);
     readParameters();
-    probePort(Port);
+    radio::probePort(radio::Port::com(Port));
 }
 
 TMyApp::~TMyApp()
@@ -88,7 +81,6 @@ TMyApp::~TMyApp()
     saveFile(DefaultDataFile);
     saveParameters();
     platform::setConsole(nullptr);
-    setErrorReporter(nullptr);
 }
 
 // The tables read best laid out as the menus and the status line are.
@@ -264,14 +256,9 @@ void TMyApp::outOfMemory() { showError("Not enough memory available to complete 
 Boolean TMyApp::readParameters()
 {
     std::ifstream cfg(ConfigFile);
-    if (!cfg) {
-        Port = 1;
-        return True;
-    }
-    int value;
-    if (cfg >> value)
-        Port = short(value);
-    return False;
+    const bool opened = bool(cfg);
+    Port = short(radio::configuredPort(opened ? &cfg : nullptr, Port));
+    return opened ? False : True;
 }
 
 Boolean TMyApp::saveParameters()
@@ -367,17 +354,6 @@ void TMyApp::loadFile(const char *aFileName)
 
 namespace {
 
-// The memory image of the records, built in the order that lets each call
-// fill only its part of the block its system has reset.
-void buildImage(radio_map &image, featureData &features, systemData *systems, callData *calls)
-{
-    image.features = radio_features(features);
-    for (int i = 0; i < SystemCount; ++i)
-        image.system[i] = systems[i];
-    for (int i = 0; i < CallCount; ++i)
-        image.system[i] = calls[i];
-}
-
 // The closing message of a radio operation: an error box on failure
 // (status non-zero), a confirmation on success.
 void showOutcome(int status, const char *failure, const char *success)
@@ -393,35 +369,33 @@ void showOutcome(int status, const char *failure, const char *success)
 void TMyApp::writeRadio()
 {
     radio_map image;
-    buildImage(image, FeatureData, SystemData, CallData);
-    showOutcome(image.program(Port), "Verification error.", "Finish writing data from the radio.");
+    radio::buildImage(image, FeatureData, SystemData, CallData);
+    showOutcome(radio::writeImage(radio::Port::com(Port), image, &errorBoxes).status,
+                "Verification error.", "Finish writing data from the radio.");
 }
 
 void TMyApp::loadRadio()
 {
     radio_map image;
-    if (image.load(Port, 0) != 0) {
+    if (!radio::readImage(radio::Port::com(Port), image, &errorBoxes).ok()) {
         showError("Unable to load data from the radio.");
         return;
     }
     showConfirmation("Finish reading data from the radio.");
-    FeatureData = image.features;
-    for (int i = 0; i < CallCount; ++i) {
-        CallData[i] = image.system[i];
-        SystemData[i] = image.system[i];
-    }
+    radio::takeApart(image, FeatureData, SystemData, CallData);
 }
 
 void TMyApp::verifyRadio()
 {
     radio_map image;
-    buildImage(image, FeatureData, SystemData, CallData);
-    showOutcome(image.verify(Port), "There are some difference.", "There is no difference.");
+    radio::buildImage(image, FeatureData, SystemData, CallData);
+    showOutcome(radio::verifyImage(radio::Port::com(Port), image, &errorBoxes).status,
+                "There are some difference.", "There is no difference.");
 }
 
 void TMyApp::testMode(Boolean on)
 {
-    if (setTestMode(on, Port) != 0)
+    if (!radio::switchTestMode(radio::Port::com(Port), on != False, &errorBoxes).ok())
         showError("Unable to access the radio.");
 }
 
@@ -457,7 +431,7 @@ void TMyApp::setupDialog()
     if (deskTop->execView(d) == cmOK) {
         d->getData(&value);
         Port = short(value + 1);
-        probePort(Port);
+        radio::probePort(radio::Port::com(Port));
     }
     destroy(d);
 }

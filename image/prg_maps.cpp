@@ -1,34 +1,24 @@
 #include "image/prg_maps.h"
 
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
-#include <string>
 
 #include "image/memory_stream.h"
 #include "image/report.h"
-#include "link/radio_io.h"
+#include "link/hex_records.h"
+#include "link/transfer_link.h"
 #include "platform/console.h"
 
 namespace {
 
-// Radio offsets of the image and of its parts.
-const int ImageStart = 0x1000;
-const int FeaturesStart = 0x1C80;
-const int TestModeOffset = 0x1C83;  // P03: the radio may set bits beside bit 0
-const int ChecksumOffset = 0x1CBF;  // the byte after the features
+// The radio may set bits beside bit 0 of P03, the test mode byte.
+const int TestModeOffset = hexrec::FeaturesStart + 3;
 
-const int RecordBytes = 16;
 const std::size_t TextCapacity = 32000;  // record text sent to the radio
 const std::size_t DumpCapacity = 20000;  // dump received from the radio
 const int LineCapacity = 132;            // one received line and its NUL
-
-const char *const SegmentRecord = ":020000022000DC";
-const char *const EndRecord = ":00000001FF";
 
 // The 4-bit flag nibble of channel i in ch_data_b.
 unsigned channelNibble(const systemMap &block, int i)
@@ -59,19 +49,6 @@ void nameLineToImage(char *target, const char (&line)[9])
 
 // 0 for a value above `limit`, as the radio's values are taken back.
 std::int32_t withinLimit(unsigned value, unsigned limit) { return value <= limit ? value : 0; }
-
-// Writes one data record: ":10", address, "00", 16 bytes, record checksum.
-// The stream is set to upper-case hexadecimal with the fill '0'.
-void writeRecord(std::ostream &os, unsigned address, const std::uint8_t *bytes)
-{
-    unsigned sum = RecordBytes + (address >> 8) + (address & 0xFF);
-    os << ":10" << std::setw(4) << address << "00";
-    for (int i = 0; i < RecordBytes; ++i) {
-        os << std::setw(2) << unsigned(bytes[i]);
-        sum += bytes[i];
-    }
-    os << std::setw(2) << ((0x100 - (sum & 0xFF)) & 0xFF) << '\n';
-}
 
 // Clears any end-of-stream or failure state and goes back to the first
 // character written.
@@ -300,31 +277,10 @@ int radio_map::program(int comNo)
         if (!text.allocated())
             return 1;
         std::iostream stream(&text);
-        stream << std::setfill('0') << std::hex << std::uppercase;
-        stream << SegmentRecord << '\n';
-
-        const std::uint8_t *image = reinterpret_cast<const std::uint8_t *>(this);
-        unsigned imageSum = 0;
-        for (std::size_t n = 0; n < sizeof(radio_map); ++n)
-            imageSum += image[n];
-
-        // The features fill 63 bytes of their last record; the image
-        // checksum is the 64th.
-        const std::size_t systemBytes = sizeof system;
-        std::uint8_t featureBytes[64];
-        std::memcpy(featureBytes, &features, sizeof features);
-        featureBytes[63] = std::uint8_t(0xFF - (imageSum & 0xFF));
-
-        unsigned address = ImageStart;
-        for (std::size_t n = 0; n < systemBytes; n += RecordBytes, address += RecordBytes)
-            writeRecord(stream, address, image + n);
-        for (std::size_t n = 0; n < sizeof featureBytes; n += RecordBytes, address += RecordBytes)
-            writeRecord(stream, address, featureBytes + n);
-        stream << EndRecord << '\n';
-
+        hexrec::writeImageText(stream, reinterpret_cast<const std::uint8_t *>(this));
         copyToFile(stream, "write.hex", std::ios_base::openmode());
         rewind(stream);
-        result = writeData(stream, comNo);
+        result = transferLink().writeData(stream, comNo);
         if (result != 0)
             reportError("Error of writeData()");
     }
@@ -343,17 +299,12 @@ int radio_map::load(int comNo, int compare)
     if (!dump.allocated())
         return 1;
     std::iostream stream(&dump);
-    int result = readData(stream, comNo);
+    int result = transferLink().readData(stream, comNo);
     if (result != 0)
         return result;
     copyToFile(stream, "read.hex", std::ios_base::binary);
     rewind(stream);
-    result =
-        toBin(reinterpret_cast<char *>(system), ImageStart, FeaturesStart - 1, stream, compare);
-    if (result == 0)
-        result = toBin(reinterpret_cast<char *>(&features), FeaturesStart, ChecksumOffset, stream,
-                       compare);
-    return result;
+    return parseDump(*this, stream, compare);
 }
 
 int radio_map::verify(int comNo) { return load(comNo, 1); }
@@ -378,11 +329,14 @@ std::ostream &radio_map::display(std::ostream &os)
     return os;
 }
 
-long decode(const char *line, int offset, int len)
+int parseDump(radio_map &image, std::istream &is, int compare)
 {
-    const char *from = line + offset;
-    std::string digits(from, strnlen(from, len > 0 ? std::size_t(len) : 0));
-    return std::strtol(digits.c_str(), nullptr, 16);
+    int result = toBin(reinterpret_cast<char *>(image.system), hexrec::ImageStart,
+                       hexrec::FeaturesStart - 1, is, compare);
+    if (result == 0)
+        result = toBin(reinterpret_cast<char *>(&image.features), hexrec::FeaturesStart,
+                       hexrec::ChecksumOffset, is, compare);
+    return result;
 }
 
 int toBin(char *anAry, int start, int end, std::istream &is, int compare)
@@ -392,23 +346,18 @@ int toBin(char *anAry, int start, int end, std::istream &is, int compare)
         return 1;
     }
     char *out = anAry;
-    for (int address = start; address < end; address += RecordBytes) {
-        char header[10];
-        std::snprintf(header, sizeof header, ":10%04X00", unsigned(address) & 0xFFFF);
-
+    for (int address = start; address < end; address += hexrec::RecordBytes) {
         // A fresh, zeroed line each time: a short line reads as empty
         // fields, never as the rest of an earlier line. A line too long
         // for the buffer fails the read like a missing one.
         char line[LineCapacity] = {};
         if (!is.getline(line, LineCapacity))
             return 1;
-        std::size_t length = std::strlen(line);
-        if (length > 0 && line[length - 1] == '\r')
-            line[--length] = '\0';
-        for (std::size_t i = 0; i < length; ++i)
-            line[i] = char(std::toupper(static_cast<unsigned char>(line[i])));
+        hexrec::normaliseLine(line);
 
-        if (std::strncmp(line, header, 9) != 0) {
+        if (!hexrec::hasHeader(line, unsigned(address))) {
+            char header[hexrec::HeaderLength + 1];
+            hexrec::recordHeader(header, unsigned(address));
             platform::console().write(line);
             platform::console().write("\n");
             platform::console().write(header);
@@ -418,23 +367,23 @@ int toBin(char *anAry, int start, int end, std::istream &is, int compare)
             return 1;
         }
 
-        unsigned sum = RecordBytes + ((unsigned(address) >> 8) & 0xFF) + (unsigned(address) & 0xFF);
-        for (int i = 0; i < RecordBytes; ++i) {
-            unsigned value = unsigned(decode(line, 9 + 2 * i, 2)) & 0xFF;
-            sum += value;
+        std::uint8_t bytes[hexrec::RecordBytes];
+        const bool checksumGood = hexrec::decodeRecord(line, unsigned(address), bytes);
+        for (int i = 0; i < hexrec::RecordBytes; ++i) {
+            unsigned value = bytes[i];
             int offset = address + i;
-            if (offset == ChecksumOffset)
+            if (offset == hexrec::ChecksumOffset)
                 continue;
             if (offset == TestModeOffset)
                 value &= 1;
             if (compare != 0 && value != static_cast<unsigned char>(*out)) {
+                reportDifference(unsigned(offset), value, static_cast<unsigned char>(*out));
                 reportError("Data compare error.");
                 return 1;
             }
             *out++ = char(value);
         }
-        sum += unsigned(decode(line, 41, 2)) & 0xFF;
-        if ((sum & 0xFF) != 0) {
+        if (!checksumGood) {
             reportError("Checksum error.");
             return 1;
         }

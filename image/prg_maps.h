@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "link/hex_records.h"  // the records, and decode()
 #include "records/prg_data.h"
 
 // One byte holding several small values.
@@ -174,19 +175,20 @@ static_assert(offsetof(radio_features, P02) == 2, "");
 static_assert(offsetof(radio_features, P03) == 3, "");
 static_assert(offsetof(radio_features, OperatorLockInfo) == 4, "");
 static_assert(offsetof(radio_features, P09_to_3f) == 8, "");
-static_assert(sizeof(radio_map) == 3263, "the image is 3263 bytes");
+static_assert(sizeof(radio_map) == hexrec::ImageBytes, "the image is 3263 bytes");
 static_assert(offsetof(radio_map, features) == 3200, "the features follow the 50 blocks");
 
 // Parses data records from `is` into `anAry`, one record of 16 bytes for
 // each address from `start` while below `end`; radio offset 0x1CBF (the
 // image checksum) takes no place in `anAry`. With `compare` non-zero every
 // byte is compared with what `anAry` holds before it is stored. Each
-// failure is reported where it is found. 0 on success, 1 on failure.
+// failure is reported where it is found (image/report.h), the first
+// difference with its address and both bytes. 0 on success, 1 on failure.
 int toBin(char *anAry, int start, int end, std::istream &is, int compare);
 
-// The value of `len` hexadecimal characters of `line` from `offset`, as
-// strtol converts them (blanks, a sign, up to the first non-digit; 0 if
-// there is none). Stops early at the end of the string.
-long decode(const char *line, int offset, int len);
+// Parses a whole dump from the radio into `image`: the 200 records of the
+// system blocks, then the 4 of the features, as toBin does with each part.
+// 0 on success, 1 on failure.
+int parseDump(radio_map &image, std::istream &is, int compare);
 
 #endif

@@ -6,13 +6,29 @@ namespace {
 
 void toStandardError(const char *text) { std::fprintf(stderr, "%s\n", text); }
 
-void (*currentReporter)(const char *text) = toStandardError;
+ErrorReporter currentReporter = toStandardError;
+DifferenceReporter currentDifferenceReporter = nullptr;
 
 }  // namespace
 
 void reportError(const char *text) { currentReporter(text); }
 
-void setErrorReporter(void (*reporter)(const char *text))
+void reportDifference(unsigned address, unsigned radioByte, unsigned imageByte)
 {
+    if (currentDifferenceReporter)
+        currentDifferenceReporter(address, radioByte, imageByte);
+}
+
+ErrorReporter setErrorReporter(ErrorReporter reporter)
+{
+    ErrorReporter previous = currentReporter;
     currentReporter = reporter != nullptr ? reporter : toStandardError;
+    return previous;
+}
+
+DifferenceReporter setDifferenceReporter(DifferenceReporter reporter)
+{
+    DifferenceReporter previous = currentDifferenceReporter;
+    currentDifferenceReporter = reporter;
+    return previous;
 }

@@ -1,12 +1,17 @@
 #include "link/radio_io.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "link/hex_records.h"
+#include "link/link_observer.h"
 #include "platform/console.h"
+#include "platform/tty.h"
+#include "serial/portdef.h"
 #include "serial/ports.h"
 #include "serial/timer.h"
 
@@ -24,14 +29,16 @@ const int RetryTicks = 9;        // download: a refused character is offered thi
 const int LinePauseTicks = 2;    // download: pause after each line
 const int QueueTicks = 180;      // download: longest wait for the queue before the end record
 
-const char ExtendedAddress[] = ":020000022000DC\r\n";
-const char EndRecord[] = ":00000001FF\r\n";
-const int DumpStart = 0x1000;
-const int DumpStop = 0x1CC0;  // the progress address stops here
+// The two fixed records as the monitor echoes them.
+const std::string ExtendedAddress = std::string(hexrec::SegmentRecord) + "\r\n";
+const std::string EndRecord = std::string(hexrec::EndRecord) + "\r\n";
 // A download line: at most 131 characters read from the stream, then
 // "\r\n" and the terminator.
 const int LineRead = 132;
 const int LineSize = LineRead + 2;
+// The lines of a whole image's download: the segment record, the data
+// records and the end record.
+const int DownloadLines = hexrec::DataRecords + 2;
 
 void showAt(int col, int row, const char *text)
 {
@@ -39,19 +46,35 @@ void showAt(int col, int row, const char *text)
     platform::console().write(text);
 }
 
+// Takes one received byte, which the caller knows is waiting, and tells the
+// observer of it.
+int take(portBase &port)
+{
+    int ch = port.get();
+    if (ch >= 0)
+        linkObserver().received(static_cast<unsigned char>(ch));
+    return ch;
+}
+
 // Discards whatever arrives until the timer runs out.
 void discardUntil(portBase &port, Timer &timer)
 {
     while (!timer.expired()) {
         if (port.rca())
-            port.get();
+            take(port);
     }
 }
 
 void discardWaiting(portBase &port)
 {
     while (port.rca())
-        port.get();
+        take(port);
+}
+
+// The device the port's driver stands for, for the observer.
+const char *deviceOf(portBase &port, char *buf, size_t len)
+{
+    return platform::comDevicePath(port.Port->portNumber, buf, len);
 }
 
 // The release after a failed open: the port is attached all the same, so
@@ -82,10 +105,16 @@ void showByte(int ch)
 
 Boolean establishLink(portBase &port, int com)
 {
+    linkObserver().stage(LinkStage::Establish);
+    char device[32];
+    errno = 0;
     if (port.open(com, 9600, 0, 8, 1) != 0) {
+        const int osError = errno;
+        linkObserver().portRefused(com, deviceOf(port, device, sizeof device), osError);
         releasePort(port);
         return True;
     }
+    linkObserver().portOpened(com, deviceOf(port, device, sizeof device));
     port.setFlowCtl(portBase::fcEia, 0);
     port.setFlowCtl(portBase::fcSoftware, 0);
     discardWaiting(port);
@@ -102,7 +131,9 @@ Boolean establishLink(portBase &port, int com)
 
 int send(portBase &port, const char *data)
 {
-    return port.put(data, static_cast<int>(std::strlen(data)));
+    const size_t length = std::strlen(data);
+    linkObserver().sent(data, length);
+    return port.put(data, static_cast<int>(length));
 }
 
 Boolean wait(portBase &port, const char *data, int show)
@@ -111,12 +142,13 @@ Boolean wait(portBase &port, const char *data, int show)
     // The window holds the latest n characters received; a zero byte never
     // matches, so an all-zero start cannot match early.
     std::string window(n, '\0');
+    linkObserver().waitBegan(data, WaitTicks);
     Timer timer(WaitTicks);
     Boolean status = True;
     while (!timer.expired()) {
         if (!port.rca())
             continue;
-        int ch = port.get();
+        int ch = take(port);
         if (show)
             showByte(ch);
         if (n == 0)
@@ -128,15 +160,17 @@ Boolean wait(portBase &port, const char *data, int show)
             break;
         }
     }
+    linkObserver().waitEnded(data, status == False);
     return status;
 }
 
 void removeLink(portBase &port)
 {
+    linkObserver().stage(LinkStage::Close);
     Timer timer(DrainTicks);
     while (!timer.expired() && port.tx_count() != 0) {
         if (port.rca())
-            port.get();
+            take(port);
     }
     discardWaiting(port);
     timer.wait(ClosePauseTicks);
@@ -152,6 +186,7 @@ Boolean setTestMode(Boolean value, int comNo)
         releasePort(port);
         return True;
     }
+    linkObserver().stage(LinkStage::TestMode);
     send(port, "*SET\r\n");
     wait(port, "ADRS = ", EchoChars);
     send(port, "2007\r\n");
@@ -165,34 +200,43 @@ Boolean setTestMode(Boolean value, int comNo)
 
 Boolean readBlock(portBase &port, std::ostream &os, const int blockStart, const int blockEnd)
 {
-    int curAddrs = DumpStart;
+    // The progress address counts the image's records and stops past its
+    // last.
+    int curAddrs = hexrec::ImageStart;
+    linkObserver().stage(LinkStage::Dump);
     showAt(25, 12, " Read Address= ");
 
     char commandString[80];
     std::snprintf(commandString, sizeof commandString, "%05X,%05X,10\r\n",
-                  static_cast<unsigned>(blockStart + 0x20000),
-                  static_cast<unsigned>(blockEnd + 0x20000));
+                  static_cast<unsigned>(blockStart) + hexrec::SegmentBase,
+                  static_cast<unsigned>(blockEnd) + hexrec::SegmentBase);
 
     send(port, "*DMP\r\n");
     wait(port, "*DMP\r\n", EchoChars);
     send(port, commandString);
     wait(port, commandString, EchoChars);
-    wait(port, ExtendedAddress, EchoChars);
+    wait(port, ExtendedAddress.c_str(), EchoChars);
 
+    unsigned long bytes = 0;
     Timer timer(FirstByteTicks);
     while (!timer.expired()) {
         if (!port.rca())
             continue;
-        int ch = port.get();
-        if (ch == '\r' && curAddrs != DumpStop) {
+        int ch = take(port);
+        if (ch == '\r' && curAddrs != hexrec::ImageEnd) {
             char text[12];
             std::snprintf(text, sizeof text, "%4X", static_cast<unsigned>(curAddrs));
             showAt(40, 12, text);
-            curAddrs += 16;
+            linkObserver().progress(static_cast<unsigned>(curAddrs),
+                                    (curAddrs - hexrec::ImageStart) / hexrec::RecordBytes + 1,
+                                    hexrec::DataRecords);
+            curAddrs += hexrec::RecordBytes;
         }
         os.put(static_cast<char>(ch));
+        ++bytes;
         timer.set(SilenceTicks);
     }
+    linkObserver().dumpEnded(bytes);
     return False;
 }
 
@@ -217,7 +261,7 @@ Boolean readData(std::ostream &os, int comNo)
     portBase port;
     if (openTransfer(port, comNo))
         return True;
-    readBlock(port, os, DumpStart, 0x1CBF);
+    readBlock(port, os, hexrec::ImageStart, hexrec::ChecksumOffset);
     send(port, "*RST\r\n");
     wait(port, "*RST\r\n", EchoChars);
     removeLink(port);
@@ -229,11 +273,13 @@ int writeData(std::istream &is, int comNo)
     portBase port;
     if (openTransfer(port, comNo))
         return 1;
+    linkObserver().stage(LinkStage::Download);
     send(port, "*HEX\r\n");
     wait(port, "*HEX\r\n", EchoChars);
     showAt(25, 12, "Write Address=     ");
 
     char line[LineSize];
+    int lines = 0;
     Timer timer(RetryTicks);
     while (!is.fail()) {
         // At most 131 characters; a longer line fails the read and ends
@@ -241,7 +287,7 @@ int writeData(std::istream &is, int comNo)
         is.getline(line, LineRead);
         if (is.fail())
             break;
-        if (std::strncmp(line, EndRecord, 11) == 0)
+        if (hexrec::isEndRecord(line))
             continue;
         std::strcat(line, "\r\n");
         // The record's address field, as far as the line has one.
@@ -251,23 +297,27 @@ int writeData(std::istream &is, int comNo)
              ++i)
             curAddrs[i] = line[3 + i];
         showAt(40, 12, curAddrs);
+        linkObserver().sent(line, len);
         for (const char *p = line; *p; ++p) {
             timer.set(RetryTicks);
             while (port.put(static_cast<unsigned char>(*p)) == -1 && !timer.expired()) {
                 if (port.rca())
-                    port.get();
+                    take(port);
             }
         }
         timer.set(LinePauseTicks);
         discardUntil(port, timer);
+        linkObserver().progress(static_cast<unsigned>(decode(curAddrs, 0, 4)), ++lines,
+                                DownloadLines);
     }
     timer.set(QueueTicks);
     while (!timer.expired() && port.tx_count() != 0) {
         if (port.rca())
-            port.get();
+            take(port);
     }
-    send(port, EndRecord);
-    wait(port, EndRecord, EchoChars);
+    send(port, EndRecord.c_str());
+    wait(port, EndRecord.c_str(), EchoChars);
+    linkObserver().progress(0, ++lines, DownloadLines);
     removeLink(port);
     return 0;
 }

@@ -9,7 +9,7 @@
 // failure a caller learns of is a port that cannot be opened.
 
 #include <iosfwd>
-#include <tvision/ttypes.h>
+#include "platform/types.h"
 
 class portBase;
 

@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -21,12 +22,15 @@ class StdoutConsole : public ConsoleSink {
         std::fputs(text, stdout);
         std::fflush(stdout);
     }
+    // Without a terminal nobody can press a key, so the wait ends at once;
+    // so does a read that fails for any reason but a signal (a terminal
+    // that hung up or was opened non-blocking will never give a key).
     void waitKey() override
     {
         if (!isatty(STDIN_FILENO))
             return;
         char c;
-        while (::read(STDIN_FILENO, &c, 1) < 0) {
+        while (::read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
         }
     }
 

@@ -18,7 +18,8 @@ class ConsoleSink {
     virtual void gotoXY(int col, int row) = 0;
     // Writes text at the cursor and advances it; '\n' starts the next row.
     virtual void write(const char *text) = 0;
-    // Waits for one key press. Returns at once where no keyboard exists.
+    // Waits for one key press. Returns at once where no keyboard exists or
+    // none can come any more.
     virtual void waitKey() = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -258,8 +259,21 @@ int Tty::waitReady(bool wantRead, bool wantWrite, long long timeoutNs)
     return ((p.revents & POLLIN) ? 1 : 0) | ((p.revents & POLLOUT) ? 2 : 0);
 }
 
+namespace {
+// The devices set for COM1 to COM4 in this process ("" where none is).
+std::string comDevices[4];
+}  // namespace
+
+void setComDevice(int n, const char *path)
+{
+    if (n >= 1 && n <= 4)
+        comDevices[n - 1] = path ? path : "";
+}
+
 const char *comDevicePath(int n, char *buf, size_t len)
 {
+    if (n >= 1 && n <= 4 && !comDevices[n - 1].empty())
+        return comDevices[n - 1].c_str();
     char name[16];
     std::snprintf(name, sizeof name, "KV4720_COM%d", n);
     const char *env = std::getenv(name);

@@ -81,9 +81,13 @@ class Tty {
     bool exclusive = false;  // this open set the tty's exclusive mark
 };
 
-// The device for COM port n (1 to 4): $KV4720_COMn when set, otherwise
-// /dev/ttyS0 to /dev/ttyS3.
+// The device for COM port n (1 to 4): the one set with setComDevice, else
+// $KV4720_COMn when set, otherwise /dev/ttyS0 to /dev/ttyS3. `buf` holds
+// the default name; the result stays valid until the next setComDevice.
 const char *comDevicePath(int n, char *buf, size_t len);
+// Makes COM port n (1 to 4) stand for the device `path` in this process,
+// ahead of $KV4720_COMn; nullptr or "" ends that.
+void setComDevice(int n, const char *path);
 
 }  // namespace platform
 

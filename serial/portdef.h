@@ -18,7 +18,7 @@
 // almost no processor time. A hang-up makes the port silent; bytes still
 // queued for sending are dropped into the dead line.
 
-#include <tvision/ttypes.h>
+#include "platform/types.h"
 
 #include "platform/tty.h"
 

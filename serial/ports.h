@@ -9,7 +9,7 @@
 // Every wait sleeps in the OS (never spins) and ends early, with -1, when
 // User_break is set. Results are 0 on success unless said otherwise.
 
-#include <tvision/ttypes.h>
+#include "platform/types.h"
 
 class portDef;
 

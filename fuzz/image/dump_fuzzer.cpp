@@ -5,9 +5,9 @@
 
 #include "image/memory_stream.h"
 #include "image/prg_maps.h"
-#include "quiet_link.h"
+#include "quiet_reports.h"
 
-void parseDump(const std::uint8_t *data, std::size_t size, int compare)
+void fuzzDump(const std::uint8_t *data, std::size_t size, int compare)
 {
     silenceReports();
     fixedBuffer dump(20000);
@@ -18,6 +18,5 @@ void parseDump(const std::uint8_t *data, std::size_t size, int compare)
     stream.clear();
     stream.seekg(0);
     radio_map map;
-    if (toBin(reinterpret_cast<char *>(map.system), 0x1000, 0x1C7F, stream, compare) == 0)
-        toBin(reinterpret_cast<char *>(&map.features), 0x1C80, 0x1CBF, stream, compare);
+    parseDump(map, stream, compare);
 }

@@ -7,6 +7,6 @@
 // Parses fuzz input as a dump the way reading the radio does: collected in
 // a stream of 20000 characters, then the system blocks and the features
 // parsed into an image (a default one when comparing).
-void parseDump(const std::uint8_t *data, std::size_t size, int compare);
+void fuzzDump(const std::uint8_t *data, std::size_t size, int compare);
 
 #endif

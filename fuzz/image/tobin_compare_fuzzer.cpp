@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    parseDump(data, size, 1);
+    fuzzDump(data, size, 1);
     return 0;
 }

@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    parseDump(data, size, 0);
+    fuzzDump(data, size, 0);
     return 0;
 }

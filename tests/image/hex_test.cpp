@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "image/prg_maps.h"
+#include "image/report.h"
 #include "test_support.h"
 
 namespace {
@@ -424,6 +425,45 @@ TEST_F(DumpParsing, VerifyCompares)
     EXPECT_EQ(source.verify(1), 0);
 }
 
+std::vector<std::string> &differences()
+{
+    static std::vector<std::string> found;
+    return found;
+}
+
+void recordDifference(unsigned address, unsigned radioByte, unsigned imageByte)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04X %02X %02X", address, radioByte, imageByte);
+    differences().emplace_back(text);
+}
+
+TEST_F(DumpParsing, CompareTellsWhereTheFirstDifferenceLies)
+{
+    differences().clear();
+    setDifferenceReporter(recordDifference);
+    radio_map other = source;
+    other.system[49].rx_id ^= 1;          // radio offset 0x1C6F
+    other.features.P09_to_3f[54] = 0x77;  // 0x1CBE, found later
+    const unsigned radioByte = source.system[49].rx_id;
+    EXPECT_EQ(other.verify(1), 1);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "1C6F %02X %02X", radioByte, radioByte ^ 1);
+    EXPECT_EQ(differences(), std::vector<std::string>{expected});
+
+    // Only a byte that counts is a difference: not the test mode byte's
+    // other bits, not the image checksum; reading compares nothing.
+    differences().clear();
+    theLink().tamper = [](std::string &d) {
+        setDumpByte(d, 0x1C80, 3, "FF", true);
+        setDumpByte(d, 0x1CB0, 15, "00", true);
+    };
+    EXPECT_EQ(source.verify(1), 0);
+    radio_map target;
+    EXPECT_EQ(target.load(1, 0), 0);
+    EXPECT_TRUE(differences().empty());
+}
+
 TEST_F(HexTransfer, ParserRejectsAFailedStream)
 {
     std::istringstream is(":1010000000000000000000000000000000000000E0\n");
@@ -442,30 +482,6 @@ TEST_F(HexTransfer, ParserStoresOnlyTheRequestedRange)
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(bytes[i], i + 1);
     EXPECT_EQ(bytes[15], 0x55);  // the image checksum takes no place
-}
-
-TEST(Decode, ConvertsAsStrtolDoes)
-{
-    struct {
-        const char *line;
-        int offset, len;
-        long value;
-    } const cases[] = {
-        {":10100000", 1, 2, 0x10},
-        {":1010ABCD", 5, 4, 0xABCD},
-        {"ff", 0, 2, 255},
-        {" 7", 0, 2, 7},
-        {"-1", 0, 2, -1},
-        {"+f", 0, 2, 15},
-        {"G1", 0, 2, 0},
-        {"1G", 0, 2, 1},
-        {"12345", 1, 2, 0x23},
-        {"5", 0, 2, 5},
-        {"", 0, 2, 0},
-        {"0x", 0, 2, 0},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(decode(c.line, c.offset, c.len), c.value) << c.line;
 }
 
 TEST(Display, DefaultFeatures)

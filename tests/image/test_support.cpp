@@ -1,16 +1,11 @@
 #include "test_support.h"
 
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
-#include <unistd.h>
 
 #include "image/report.h"
-#include "link/radio_io.h"
 
 fakeLink &theLink()
 {
@@ -24,27 +19,25 @@ std::vector<std::string> &reportedErrors()
     return errors;
 }
 
-int writeData(std::istream &is, int)
+int fakeLink::writeData(std::istream &is, int)
 {
-    fakeLink &link = theLink();
-    ++link.writeCalls;
-    link.sent.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
-    if (link.writeResult == 0)
-        link.dump = link.sent.substr(link.sent.find('\n') + 1);
-    return link.writeResult;
+    ++writeCalls;
+    sent.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
+    if (writeResult == 0)
+        dump = sent.substr(sent.find('\n') + 1);
+    return writeResult;
 }
 
-Boolean readData(std::ostream &os, int)
+int fakeLink::readData(std::ostream &os, int)
 {
-    fakeLink &link = theLink();
-    ++link.readCalls;
-    if (link.readResult != 0)
-        return Boolean(link.readResult);
-    std::string dump = link.dump;
-    if (link.tamper)
-        link.tamper(dump);
-    os << dump;
-    return False;
+    ++readCalls;
+    if (readResult != 0)
+        return readResult;
+    std::string text = dump;
+    if (tamper)
+        tamper(text);
+    os << text;
+    return 0;
 }
 
 namespace {
@@ -54,27 +47,19 @@ void recordError(const char *text) { reportedErrors().emplace_back(text); }
 void transferTest::SetUp()
 {
     theLink() = fakeLink();
+    setTransferLink(&theLink());
     reportedErrors().clear();
     setErrorReporter(recordError);
     platform::setConsole(&screen);
-
-    char here[PATH_MAX];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previousDir = here;
-    char pattern[] = "/tmp/kv4720-data-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch = pattern;
-    ASSERT_EQ(chdir(scratch.c_str()), 0);
+    ASSERT_TRUE(scratch.ok());
 }
 
 void transferTest::TearDown()
 {
     platform::setConsole(nullptr);
     setErrorReporter(nullptr);
-    ASSERT_EQ(chdir(previousDir.c_str()), 0);
-    for (const char *name : {"write.hex", "read.hex", "out.bin"})
-        std::remove((scratch + "/" + name).c_str());
-    rmdir(scratch.c_str());
+    setDifferenceReporter(nullptr);
+    setTransferLink(nullptr);
 }
 
 std::string transferTest::fileText(const char *name)

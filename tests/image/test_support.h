@@ -1,11 +1,11 @@
 #ifndef TESTS_DATA_TEST_SUPPORT_H
 #define TESTS_DATA_TEST_SUPPORT_H
 
-// Stand-ins for what the image code talks to: the radio link (a radio that
-// keeps what writeData sends and dumps it back through readData), the
-// direct screen texts and the error reporter. transferTest gives every test
-// its own scratch directory, so the diagnostic files of parallel tests do
-// not meet, and resets the stand-ins.
+// Stand-ins for what the image code talks to: the transfer link (a radio
+// that keeps what writeData sends and dumps it back through readData), the
+// direct screen texts and the error reporter. transferTest installs them,
+// gives every test its own scratch directory, so the diagnostic files of
+// parallel tests do not meet, and resets the stand-ins.
 
 #include <functional>
 #include <string>
@@ -13,9 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "link/transfer_link.h"
 #include "platform/console.h"
+#include "tests/support/scratch_folder.h"
 
-struct fakeLink {
+struct fakeLink : TransferLink {
+    int writeData(std::istream &is, int comNo) override;
+    int readData(std::ostream &os, int comNo) override;
+
     std::string sent;     // what writeData was given
     int writeResult = 0;  // non-zero: the link fails, nothing is kept
     int writeCalls = 0;
@@ -49,8 +54,7 @@ class transferTest : public ::testing::Test {
     static std::string fileText(const char *name);
 
     capturingConsole screen;
-    std::string scratch;
-    std::string previousDir;
+    testsupport::ScratchFolder scratch;
 };
 
 #endif

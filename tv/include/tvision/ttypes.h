@@ -10,10 +10,9 @@ typedef unsigned char uchar;
 typedef unsigned short ushort;
 typedef unsigned long ulong;
 
-// 16 bits wide, as in the classic framework, so that a Boolean field of a
-// dialog's data record takes two bytes.
-typedef int16_t Boolean;
-const Boolean False = 0;
-const Boolean True = 1;
+// Boolean, True and False (16 bits wide, as in the classic framework) come
+// from the program's own types header, which the layers below the screen
+// share.
+#include "platform/types.h"
 
 #endif

@@ -1,14 +1,7 @@
-// The fuzz targets parse in memory only; the radio link is never reached,
-// so its two transfer functions fail at once.
-
-#include "quiet_link.h"
+#include "quiet_reports.h"
 
 #include "image/report.h"
-#include "link/radio_io.h"
 #include "platform/console.h"
-
-int writeData(std::istream &, int) { return 1; }
-Boolean readData(std::ostream &, int) { return True; }
 
 namespace {
 
