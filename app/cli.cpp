@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/about.h"
+#include "app/datafile.h"
 
 namespace {
 
@@ -47,11 +48,29 @@ CLI::App *CommandLine::add(const std::string &name, const std::string &summary,
 
 int CommandLine::fail(int code, const std::string &what, const std::string &cure)
 {
+    if (beforeFailure_)
+        beforeFailure_();
     streams_.err << ProgramName << ": " << what;
     if (!cure.empty())
         streams_.err << "; " << cure;
     streams_.err << '\n' << std::flush;
     return code;
+}
+
+int CommandLine::loadDataSet(const std::string &file, dataSet &data)
+{
+    if (!readDataSet(file.c_str(), data.features, data.systems, data.calls))
+        return fail(ExitUsage, "cannot read " + file + " as a data file",
+                    "give the name of a data file of 9688 bytes");
+    return ExitDone;
+}
+
+int CommandLine::saveDataSet(const std::string &file, const dataSet &data)
+{
+    if (!writeDataSet(file.c_str(), data.features, data.systems, data.calls))
+        return fail(ExitUsage, "cannot save the data file " + file,
+                    "check that its folder exists and that you may write there");
+    return ExitDone;
 }
 
 bool CommandLine::has(const std::string &name) const
@@ -85,6 +104,7 @@ int runCommandLine(int argc, const char *const *argv, CommandStreams streams)
 
     CommandLine commands(app, streams);
     addReportCommands(commands);
+    addRadioCommands(commands);
 
     // The first word that is no option names the command.
     for (int i = 1; i < argc; ++i) {

@@ -14,11 +14,21 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "records/prg_data.h"
 
 namespace CLI {
 class App;
 }
+
+// One data set as a command holds it.
+struct dataSet {
+    featureData features;
+    systemData systems[SystemCount];
+    callData calls[CallCount];
+};
 
 // The exit codes of every command; the same table is in --help, the man
 // page and the README.
@@ -59,6 +69,16 @@ class CommandLine {
     // Prints the one line of a failure, "kv4720: what happened; what to
     // try", and returns `code`.
     int fail(int code, const std::string &what, const std::string &cure);
+    // Runs before each failure line is printed (nullptr: nothing does), so
+    // that a progress line being redrawn can end first.
+    void beforeFailure(std::function<void()> hook) { beforeFailure_ = std::move(hook); }
+
+    // Reads the data file `file` into `data`: ExitDone, or the failure told
+    // (ExitUsage) when it is missing, unreadable or not exactly a data file.
+    int loadDataSet(const std::string &file, dataSet &data);
+    // Saves `data` as the data file `file` the safe way the program saves:
+    // ExitDone, or the failure told (ExitUsage).
+    int saveDataSet(const std::string &file, const dataSet &data);
 
     // Whether a group added the command `name`.
     bool has(const std::string &name) const;
@@ -68,6 +88,7 @@ class CommandLine {
   private:
     CLI::App &app_;
     CommandStreams streams_;
+    std::function<void()> beforeFailure_;
     struct Command {
         CLI::App *app;
         std::function<int()> run;
@@ -77,6 +98,7 @@ class CommandLine {
 
 // The command groups.
 void addReportCommands(CommandLine &commands);
+void addRadioCommands(CommandLine &commands);
 
 // Parses argv (argv[0] the program) and runs the command it names. Returns
 // the exit code.

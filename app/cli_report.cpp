@@ -7,7 +7,6 @@
 #include <memory>
 #include <sstream>
 
-#include "app/datafile.h"
 #include "app/printout.h"
 #include "platform/printer.h"
 
@@ -20,14 +19,11 @@ struct ReportOptions {
 
 int runReport(CommandLine &commands, const ReportOptions &options)
 {
-    featureData features;
-    systemData systems[SystemCount];
-    callData calls[CallCount];
-    if (!readDataSet(options.file.c_str(), features, systems, calls))
-        return commands.fail(ExitUsage, "cannot read " + options.file + " as a data file",
-                             "give the name of a data file of 9688 bytes");
+    dataSet data;
+    if (int failed = commands.loadDataSet(options.file, data))
+        return failed;
     std::ostringstream report;
-    printReport(report, features, systems, calls, options.printer);
+    printReport(report, data.features, data.systems, data.calls, options.printer);
     commands.out() << (options.printer ? platform::printerBytes(report.str()) : report.str())
                    << std::flush;
     return ExitDone;

@@ -16,11 +16,11 @@ _kv4720()
     local cur prev words cword
     _init_completion || return
 
-    local commands="report"
+    local commands="write read verify report"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            report)
+            write | read | verify | report)
                 command=${words[i]}
                 break
                 ;;
@@ -41,6 +41,9 @@ _kv4720()
     local options
     case $command in
         "") options="--help --version" ;;
+        write) options="--port --trace --quiet --no-backup --help" ;;
+        read) options="--port --trace --quiet --force --help" ;;
+        verify) options="--port --trace --quiet --help" ;;
         report) options="--printer --help" ;;
     esac
 

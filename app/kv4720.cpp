@@ -20,7 +20,9 @@
 #include <tvision/tv.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "app/about.h"
 #include "app/datafile.h"
 #include "app/help_location.h"
+#include "app/observers.h"
 #include "app/printout.h"
 #include "app/screen_console.h"
 #include "dialogs/prg_cmds.h"
@@ -59,6 +62,48 @@ class ErrorBoxes : public radio::Observer {
 };
 
 ErrorBoxes errorBoxes;
+
+// Everything that follows one radio operation of the menus: the error
+// boxes, the trace that KV4720_TRACE names (when it can be appended to),
+// and, on the row under the transfer's own texts, a bar with percent and
+// time left for the whole operation.
+class MenuTransfer {
+  public:
+    MenuTransfer(const char *what, ProgressPlan plan)
+        : progress(std::move(plan), steadySeconds), follower(progress, [this] { draw(); })
+    {
+        tee.add(&errorBoxes);
+        if (!progress.plan().phases.empty())
+            tee.add(&follower);
+        const char *traceFile = std::getenv("KV4720_TRACE");
+        if (traceFile && *traceFile)
+            trace = TraceWriter::open(traceFile);
+        if (trace) {
+            trace->note(std::string("Program / ") + what);
+            tee.add(trace.get());
+        }
+    }
+
+    radio::Observer *observer() { return &tee; }
+
+  private:
+    void draw()
+    {
+        std::string bar = progressBar(progress.fraction(), progress.secondsLeft(), BarWidth);
+        if (bar == shown)
+            return;
+        shown = bar;
+        platform::console().gotoXY(BarColumn, BarRow);
+        platform::console().write(bar.c_str());
+    }
+
+    static const int BarColumn = 25, BarRow = 13, BarWidth = 40;
+    TransferProgress progress;
+    ProgressFollower follower;
+    std::unique_ptr<TraceWriter> trace;
+    ObserverTee tee;
+    std::string shown;
+};
 
 }  // namespace
 
@@ -370,14 +415,16 @@ void TMyApp::writeRadio()
 {
     radio_map image;
     radio::buildImage(image, FeatureData, SystemData, CallData);
-    showOutcome(radio::writeImage(radio::Port::com(Port), image, &errorBoxes).status,
+    MenuTransfer transfer("Write", ProgressPlan::write(false));
+    showOutcome(radio::writeImage(radio::Port::com(Port), image, transfer.observer()).status,
                 "Verification error.", "Finish writing data from the radio.");
 }
 
 void TMyApp::loadRadio()
 {
     radio_map image;
-    if (!radio::readImage(radio::Port::com(Port), image, &errorBoxes).ok()) {
+    MenuTransfer transfer("Read", ProgressPlan::read());
+    if (!radio::readImage(radio::Port::com(Port), image, transfer.observer()).ok()) {
         showError("Unable to load data from the radio.");
         return;
     }
@@ -389,13 +436,15 @@ void TMyApp::verifyRadio()
 {
     radio_map image;
     radio::buildImage(image, FeatureData, SystemData, CallData);
-    showOutcome(radio::verifyImage(radio::Port::com(Port), image, &errorBoxes).status,
+    MenuTransfer transfer("Verify", ProgressPlan::verify());
+    showOutcome(radio::verifyImage(radio::Port::com(Port), image, transfer.observer()).status,
                 "There are some difference.", "There is no difference.");
 }
 
 void TMyApp::testMode(Boolean on)
 {
-    if (!radio::switchTestMode(radio::Port::com(Port), on != False, &errorBoxes).ok())
+    MenuTransfer transfer(on ? "test mode on" : "test mode off", ProgressPlan());
+    if (!radio::switchTestMode(radio::Port::com(Port), on != False, transfer.observer()).ok())
         showError("Unable to access the radio.");
 }
 

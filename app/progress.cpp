@@ -1,6 +1,10 @@
 #include "app/progress.h"
 
+#include "link/hex_records.h"
+#include "link/radio_io.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,24 +20,18 @@ const double CharSeconds = 10.0 / 9600.0;
 // A timer of t ticks started as a tick begins (the link starts one right
 // after the last ran out) runs t + 1 tick periods.
 double timer(int ticks) { return (ticks + 1) * TickSeconds; }
-double chars(const char *text) { return static_cast<double>(std::strlen(text)) * CharSeconds; }
+double chars(const std::string &text) { return static_cast<double>(text.size()) * CharSeconds; }
 
-// The link's waits, in ticks.
-const int QuietTicks = 18;     // after opening and after "\r\n"
-const int AsciiTicks = 54;     // after "@ASCII\r\n"
-const int SilenceTicks = 18;   // silence that ends a dump
-const int ClosingTicks = 18;   // pause before the port is closed
-const int LinePauseTicks = 2;  // after each download line
+using namespace linkTiming;
 
-// The image goes as 204 data records of 16 bytes, ":10AAAA00" + 32 digits
-// + checksum and CR LF; the download sends the extended address record
-// before them.
-const int DataRecords = 204;
-const char DataRecord[] = ":1010000000000000000000000000000000000000E0\r\n";
+// The image goes as the data records; each line carries its record and CR
+// LF. The download sends the segment record before them.
+double recordLine() { return (hexrec::RecordLength + 2) * CharSeconds; }
+std::string withLineEnd(const char *record) { return std::string(record) + "\r\n"; }
 
 double linkSetUp() { return timer(QuietTicks) + timer(QuietTicks) + timer(AsciiTicks); }
 
-double closing() { return timer(ClosingTicks); }
+double closing() { return timer(ClosePauseTicks); }
 
 // A dump phase: the link (when it is part of the phase), the dump command
 // and range line echoed, the extended address record; then the records at
@@ -44,9 +42,9 @@ ProgressPhase dumpPhase(const char *name, bool withLink)
     ProgressPhase p;
     p.name = name;
     p.headSeconds = (withLink ? linkSetUp() : 0) + chars("*DMP\r\n") + chars("21000,21CBF,10\r\n") +
-                    chars(":020000022000DC\r\n");
-    p.lines = DataRecords;
-    p.lineSeconds = chars(DataRecord);
+                    chars(withLineEnd(hexrec::SegmentRecord));
+    p.lines = hexrec::DataRecords;
+    p.lineSeconds = recordLine();
     p.tailSeconds = timer(SilenceTicks) + chars("*RST\r\n") + closing();
     return p;
 }
@@ -65,9 +63,9 @@ ProgressPhase downloadPhase()
 {
     ProgressPhase p;
     p.name = "Write";
-    p.lines = DataRecords + 1;
-    p.lineSeconds = std::max(chars(DataRecord), timer(LinePauseTicks));
-    p.tailSeconds = chars(":00000001FF\r\n") + closing();
+    p.lines = hexrec::DataRecords + 1;
+    p.lineSeconds = std::max(recordLine(), timer(LinePauseTicks));
+    p.tailSeconds = chars(withLineEnd(hexrec::EndRecord)) + closing();
     return p;
 }
 
@@ -126,6 +124,12 @@ int ProgressPlan::find(const std::string &name) const
             return static_cast<int>(i);
     }
     return -1;
+}
+
+double steadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 TransferProgress::TransferProgress(ProgressPlan plan, std::function<double()> clock)

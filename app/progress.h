@@ -10,8 +10,8 @@
 // link's pace. A TransferProgress follows one transfer through its plan as
 // the transfer reports where it is, and tells the share done and the time
 // left; a ProgressDisplay draws that on standard error. Nothing here talks
-// to the radio or reads a clock of its own: the time comes from the
-// caller, so the figures can be checked without waiting.
+// to the radio, and the time comes from the caller (steadySeconds for a
+// real transfer), so the figures can be checked without waiting.
 
 #include <functional>
 #include <ostream>
@@ -44,6 +44,9 @@ struct ProgressPlan {
     // The index of the phase of that name; -1 when the plan has none.
     int find(const std::string &name) const;
 };
+
+// Seconds on the steady clock: the clock of a real transfer's progress.
+double steadySeconds();
 
 // One transfer on its way through a plan. The clock gives seconds on any
 // steady scale.

@@ -92,7 +92,7 @@ TEST(Completion, OffersTheCommandsAndTheirOptions)
 
 TEST(Completion, OffersPortsAndDataFiles)
 {
-    std::set<std::string> ports = completed("kv4720 report x.dat --port ''");
+    std::set<std::string> ports = completed("kv4720 write x.dat --port ''");
     for (const char *com : {"COM1", "COM2", "COM3", "COM4"})
         EXPECT_TRUE(ports.count(com)) << com;
     EXPECT_EQ(std::set<std::string>{"report"}, completed("kv4720 rep"));
