@@ -238,25 +238,35 @@ void ProgressFollower::enter(const char *name)
         progress_.enter(index);
 }
 
+bool ProgressFollower::inBackup() const
+{
+    return phase_ == radio::Phase::Read && progress_.plan().find("Backup") >= 0;
+}
+
 void ProgressFollower::phase(radio::Phase p)
 {
     phase_ = p;
-    // A Read in a plan with a backup is the backup, all of it; a Write's
-    // read-back is one phase, its link included.
-    if (p == radio::Phase::Read)
-        enter("Backup");
-    else if (p == radio::Phase::ReadBack)
+    // A Write's read-back is one phase, its link included.
+    if (p == radio::Phase::ReadBack)
         enter("Read back");
+    changed_();
+}
+
+// A transfer shows once its port is open: a port that cannot be used shows
+// nothing but its failure.
+void ProgressFollower::portOpened(int, const char *)
+{
+    if (inBackup())
+        enter("Backup");
+    else if (phase_ != radio::Phase::ReadBack)
+        enter("Link");
     changed_();
 }
 
 void ProgressFollower::stage(LinkStage s)
 {
-    bool backup = phase_ == radio::Phase::Read && progress_.plan().find("Backup") >= 0;
-    if (!backup && phase_ != radio::Phase::ReadBack) {
-        if (s == LinkStage::Establish)
-            enter("Link");
-        else if (s == LinkStage::Download)
+    if (!inBackup() && phase_ != radio::Phase::ReadBack) {
+        if (s == LinkStage::Download)
             enter("Write");
         else if (s == LinkStage::Dump)
             enter(phase_ == radio::Phase::Verify ? "Verify" : "Read");

@@ -85,6 +85,7 @@ class ProgressFollower : public radio::Observer {
     ProgressFollower(TransferProgress &progress, std::function<void()> changed);
 
     void stage(LinkStage s) override;
+    void portOpened(int comNo, const char *device) override;
     void waitBegan(const char *expected, int ticks) override;
     void waitEnded(const char *expected, bool seen) override;
     void progress(unsigned address, int done, int total) override;
@@ -94,6 +95,8 @@ class ProgressFollower : public radio::Observer {
   private:
     // Enters the plan's phase of that name, when the plan has one.
     void enter(const char *name);
+    // Whether the operation under way is the backup before a Write.
+    bool inBackup() const;
 
     TransferProgress &progress_;
     std::function<void()> changed_;

@@ -8,16 +8,14 @@
 
 #include "app/cli.h"
 #include "app/kv4720.h"
+#include "cli_fixture.h"
 #include "dialogs/prg_cmds.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,57 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-class CommandLineTest : public ::testing::Test {
-  protected:
-    void SetUp() override
-    {
-        dir = scratchDir();
-        oldDir = fs::current_path();
-        fs::current_path(dir);
-        ::setenv("KV4720_PRINTER", (dir / "printer.out").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        fs::current_path(oldDir);
-        fs::remove_all(dir);
-    }
-
-    static Outcome run(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "kv4720");
-        std::vector<const char *> argv;
-        argv.reserve(args.size());
-        for (const std::string &a : args)
-            argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        int code = runCommandLine(static_cast<int>(argv.size()), argv.data(), {out, err, false});
-        return {code, out.str(), err.str()};
-    }
-
-    // A failure: the exit code, nothing on standard output, and one line on
-    // standard error that says what happened and what to try.
-    static void expectFailure(const Outcome &r, int code, const std::string &what)
-    {
-        EXPECT_EQ(code, r.code) << r.err;
-        EXPECT_EQ("", r.out);
-        EXPECT_EQ(0u, r.err.find("kv4720: ")) << r.err;
-        EXPECT_NE(std::string::npos, r.err.find(what)) << r.err;
-        EXPECT_NE(std::string::npos, r.err.find("; ")) << r.err;
-        EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
-        EXPECT_EQ('\n', r.err.back());
-    }
-
-    fs::path dir, oldDir;
-};
-
 TEST_F(CommandLineTest, VersionIsTheAboutBoxLine)
 {
-    Outcome r = run({"--version"});
+    CommandOutcome r = run({"--version"});
     EXPECT_EQ(ExitDone, r.code);
     EXPECT_EQ("Version 1.04 Mar 30 1995\n", r.out);
     EXPECT_EQ("", r.err);
@@ -85,7 +35,7 @@ TEST_F(CommandLineTest, HelpListsCommandsAndExitCodes)
 {
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--help"}, {"report", "--help"}, {"report", "-h", "x.dat"}}) {
-        Outcome r = run(args);
+        CommandOutcome r = run(args);
         EXPECT_EQ(ExitDone, r.code) << args[0];
         EXPECT_EQ("", r.err);
         EXPECT_NE(std::string::npos, r.out.find("report")) << r.out;
@@ -112,7 +62,9 @@ TEST_F(CommandLineTest, UsageErrors)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0]);
-        expectFailure(run(c.args), ExitUsage, c.what);
+        CommandOutcome r = run(c.args);
+        expectFailure(r, ExitUsage, c.what);
+        EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
     }
 }
 
@@ -145,7 +97,7 @@ TEST_F(CommandLineTest, ReportIsThePrintedReport)
     ASSERT_NE(std::string::npos, printed.find("Call  1: [FIRE    ]")) << printed;
 
     // --printer: those bytes exactly.
-    Outcome r = run({"report", "kv4720.dat", "--printer"});
+    CommandOutcome r = run({"report", "kv4720.dat", "--printer"});
     EXPECT_EQ(ExitDone, r.code) << r.err;
     EXPECT_EQ("", r.err);
     EXPECT_EQ(printed, r.out);
