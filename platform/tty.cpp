@@ -76,6 +76,13 @@ int Tty::open(const char *path)
             errno = EBUSY;
         return fail();
     }
+    // Root gets past another program's exclusive mark, but the port is
+    // still that program's (and closing would clear the mark it relies on).
+    int marked = 0;
+    if (ioctl(fd, TIOCGEXCL, &marked) == 0 && marked) {
+        errno = EBUSY;
+        return fail();
+    }
     if (ioctl(fd, TIOCEXCL) == 0)
         exclusive = true;
     else if (!unsupported(errno))

@@ -309,4 +309,23 @@ TEST(PortOpen, AFailedOpenLeavesTheHoldersExclusiveMark)
     holder.close();
 }
 
+TEST(PortOpen, AnExclusiveMarkWithoutALockKeepsThePortDriverOut)
+{
+    PtyPair pty(1);
+    ASSERT_TRUE(pty.ok());
+    // Another program marks the tty exclusive and takes no lock; root
+    // would get past the mark.
+    int holder = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
+    platform::Tty tty;
+    EXPECT_EQ(tty.open(pty.slave.c_str()), platform::TtyErrFail);
+    EXPECT_EQ(errno, EBUSY);
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(holder, TIOCGEXCL, &exclusive), 0);
+    EXPECT_NE(exclusive, 0);  // the holder's mark stays
+    ioctl(holder, TIOCNXCL);
+    ::close(holder);
+}
+
 }  // namespace
