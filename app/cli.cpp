@@ -105,6 +105,7 @@ int runCommandLine(int argc, const char *const *argv, CommandStreams streams)
     CommandLine commands(app, streams);
     addReportCommands(commands);
     addRadioCommands(commands);
+    addPortsCommands(commands);
 
     // The first word that is no option names the command.
     for (int i = 1; i < argc; ++i) {

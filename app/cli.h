@@ -99,6 +99,7 @@ class CommandLine {
 // The command groups.
 void addReportCommands(CommandLine &commands);
 void addRadioCommands(CommandLine &commands);
+void addPortsCommands(CommandLine &commands);
 
 // Parses argv (argv[0] the program) and runs the command it names. Returns
 // the exit code.

@@ -18,6 +18,7 @@
 #include "link/radio_io.h"
 #include "platform/console.h"
 #include "platform/local_time.h"
+#include "platform/serial_ports.h"
 #include "radio/radio.h"
 
 namespace fs = std::filesystem;
@@ -151,11 +152,13 @@ class RadioRun {
     enum Kind { Read, Write, Verify };
     radio::Result transfer(Kind kind, radio_map &image)
     {
+        const double start = steadySeconds();
         radio::Result r = kind == Read    ? radio::readImage(port_, image, &tee_)
                           : kind == Write ? radio::writeImage(port_, image, &tee_)
                                           : radio::verifyImage(port_, image, &tee_);
         if (!r.device.empty())
             device_ = r.device;
+        seconds_ = steadySeconds() - start;
         return r;
     }
 
@@ -203,16 +206,24 @@ class RadioRun {
     }
 
     // The exit code and the line for a failed transfer; `during` says
-    // what was under way, `after` what it means for the radio.
+    // what was under way, `after` what it left undone.
     int failure(const radio::Result &r, const std::string &during, const std::string &after)
     {
         std::string where = portText();
         std::string then = after.empty() ? "" : "; " + after;
         switch (r.outcome) {
-        case radio::Outcome::PortUnavailable: return portFailure(r, where);
-        case radio::Outcome::NoAnswer:
-            return fail(ExitRadio, "no answer from the radio on " + where + " " + during + then,
-                        "is it switched on, in programming mode, and the cable seated?");
+        case radio::Outcome::PortUnavailable: {
+            // Open in this program already: as good as held by another.
+            platform::PortDiagnosis d =
+                platform::diagnoseOpenFailure(port_.name(), r.osError != 0 ? r.osError : EBUSY);
+            return fail(ExitPort, d.subject + ": " + d.cause, d.cure);
+        }
+        case radio::Outcome::NoAnswer: {
+            platform::PortDiagnosis d = platform::diagnoseNoAnswer(port_.name(), seconds_);
+            std::string cure = d.cure.empty() ? after : d.cure + then;
+            return fail(ExitRadio, d.subject + ": " + d.cause,
+                        cure.empty() ? "then try again" : cure);
+        }
         case radio::Outcome::NotConfirmed:
             return fail(ExitNotConfirmed,
                         "the read-back differs from what was written at radio address " +
@@ -229,8 +240,10 @@ class RadioRun {
         case radio::Outcome::Done: break;
         }
         std::string why = r.message.empty() ? "" : " (" + r.message + ")";
-        return fail(ExitRadio, "bad data from the radio on " + where + " " + during + why + then,
-                    "check the cable and try again; if it fails again, send a --trace to support");
+        return fail(ExitRadio, where + ": bad data from the radio " + during + why,
+                    "check the cable and try again; if it fails again, send a --trace to "
+                    "support" +
+                        then);
     }
 
   private:
@@ -242,35 +255,11 @@ class RadioRun {
         return port_.name() + " (" + device_ + ")";
     }
 
-    int portFailure(const radio::Result &r, const std::string &where)
-    {
-        std::string device = port_.device.empty() && !device_.empty()
-                                 ? port_.name() + " is " + device_
-                                 : port_.name();
-        switch (r.osError) {
-        case ENOENT:
-        case ENODEV:
-        case ENXIO:
-            return fail(ExitPort, device + ": no such device",
-                        "plug the adapter in, or give --port with a device that exists");
-        case EACCES:
-        case EPERM:
-            return fail(ExitPort, device + ": permission denied",
-                        "add yourself to the dialout group and log in again");
-        case EBUSY:
-        case 0:
-            return fail(ExitPort, device + ": held by another program",
-                        "end that program, or give --port with another device");
-        default: break;
-        }
-        return fail(ExitPort, device + ": " + std::strerror(r.osError),
-                    "check that " + where + " is a serial device");
-    }
-
     CommandLine &commands_;
     const TransferOptions &options_;
     radio::Port port_;
     std::string device_;
+    double seconds_ = 0;  // how long the latest transfer took
     NoConsole console_;
     StopOnSignals signals_;
     TransferProgress progress_;

@@ -16,11 +16,11 @@ _kv4720()
     local cur prev words cword
     _init_completion || return
 
-    local commands="write read verify report"
+    local commands="write read verify report ports"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            write | read | verify | report)
+            write | read | verify | report | ports)
                 command=${words[i]}
                 break
                 ;;
@@ -45,9 +45,10 @@ _kv4720()
         read) options="--port --trace --quiet --force --help" ;;
         verify) options="--port --trace --quiet --help" ;;
         report) options="--printer --help" ;;
+        ports) options="--help" ;;
     esac
 
-    if [[ $cur == -* ]]; then
+    if [[ $cur == -* || $command == ports ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     elif [[ -z $command ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")

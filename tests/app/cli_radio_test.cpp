@@ -2,7 +2,8 @@
 // that are no data files, a file read would replace, ports that cannot be
 // used (missing, not a terminal, held by another program), a trace file
 // that cannot be written. Each fails with its exit code before anything is
-// sent, leaves no file behind and writes nothing on standard output.
+// sent, leaves no file behind and writes nothing on standard output. And
+// the port listing of the ports command.
 
 #include "app/cli.h"
 #include "cli_fixture.h"
@@ -78,7 +79,7 @@ TEST_F(RadioCommandTest, PortsThatCannotBeUsed)
         {{"verify", "data.dat", "--port", "/dev/kv4720-none"}, "/dev/kv4720-none: no such device"},
         {{"write", "data.dat", "--port", "COM2"}, "COM2 is " + missing + ": no such device"},
         {{"read", "new.dat", "--port", "com2"}, "COM2 is " + missing + ": no such device"},
-        {{"verify", "data.dat", "--port", "plain-file"}, "plain-file: "},
+        {{"verify", "data.dat", "--port", "plain-file"}, "plain-file: not a serial device"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -114,7 +115,7 @@ TEST_F(RadioCommandTest, APortHeldByAnotherProgram)
                                                  {"read", "new.dat"},
                                                  {"verify", "data.dat"}}) {
         SCOPED_TRACE(args[0]);
-        expectFailure(run(args), ExitPort, "COM1 is " + radio.slave + ": held by another program");
+        expectFailure(run(args), ExitPort, "COM1 is " + radio.slave + ": held by ");
     }
     EXPECT_EQ("", radio.receive(50));
     const uint8_t line[] = {'o', 'k'};
@@ -128,6 +129,19 @@ TEST_F(RadioCommandTest, TraceFileThatCannotBeWritten)
     writeDataFile();
     expectFailure(run({"verify", "data.dat", "--trace", "missing/trace.txt"}), ExitUsage,
                   "trace file missing/trace.txt");
+}
+
+TEST_F(RadioCommandTest, PortsListsWhatEachComPortStandsFor)
+{
+    PtyPair radio(2);
+    ASSERT_TRUE(radio.ok());
+    CommandOutcome r = run({"ports"});
+    EXPECT_EQ(ExitDone, r.code) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_NE(std::string::npos, r.out.find("COM1  " + (dir / "no-port-1").string() + "  missing"))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("COM2  " + radio.slave)) << r.out;
+    EXPECT_EQ('\n', r.out.back());
 }
 
 }  // namespace
