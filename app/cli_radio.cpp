@@ -201,7 +201,7 @@ class RadioRun {
     // A transfer stopped by a signal: what state the radio may be in.
     int stoppedFailure(const std::string &state, const std::string &cure)
     {
-        return fail(ExitRadio, std::string("stopped by ") + StopOnSignals::name() + ": " + state,
+        return fail(ExitRadio, std::string("stopped by ") + StopOnSignals::name() + " " + state,
                     cure);
     }
 
@@ -342,7 +342,8 @@ int runRead(CommandLine &commands, const TransferOptions &o)
     radio_map image;
     radio::Result r = run.transfer(RadioRun::Read, image);
     if (run.stopped())
-        return run.stoppedFailure("the radio is unchanged", "nothing was saved; read again");
+        return run.stoppedFailure("while the radio was read; it is unchanged",
+                                  "nothing was saved; read again");
     if (!r.ok())
         return run.failure(r, "while it was read", "nothing was saved");
     dataSet data;
@@ -362,7 +363,7 @@ int runVerify(CommandLine &commands, const TransferOptions &o)
     radio::buildImage(image, data.features, data.systems, data.calls);
     radio::Result r = run.transfer(RadioRun::Verify, image);
     if (run.stopped())
-        return run.stoppedFailure("the radio is unchanged", "verify again");
+        return run.stoppedFailure("while the radio was read; it is unchanged", "verify again");
     if (!r.ok())
         return run.failure(r, "while it was read", "");
     return run.finish(ExitDone);
