@@ -13,14 +13,15 @@ const long DataFileSize =
 // Writes the data set to a new file beside fileName and only then puts it
 // in the place of the old one, whose permissions it keeps. Returns false,
 // leaving any old file exactly as it was, when the file cannot be written
-// (a name that cannot be opened for writing, a full disk, a read-only
-// file). A name that is a symbolic link writes the file it points to.
+// (a name that cannot be opened for writing, a full disk, a size limit, a
+// read-only file, anything but a regular file). A name that is a symbolic
+// link to a regular file writes the file it points to.
 bool writeDataSet(const char *fileName, const featureData &features, const systemData *systems,
                   const callData *calls);
 
-// Reads the first 9688 bytes of fileName into the data set. Returns false,
-// touching no record, when the file cannot be opened or is shorter than a
-// data file; longer files load their first 9688 bytes.
+// Reads the data file fileName into the data set. Returns false, touching
+// no record, when it cannot be opened, is not a regular file, or is not
+// exactly 9688 bytes long: a shorter or longer file is not a data file.
 bool readDataSet(const char *fileName, featureData &features, systemData *systems, callData *calls);
 
 #endif

@@ -1,7 +1,8 @@
 #include "app/help_location.h"
 
 #include <filesystem>
-#include <system_error>
+
+#include "platform/safe_file.h"
 
 namespace fs = std::filesystem;
 
@@ -21,14 +22,13 @@ void setProgramPath(const char *argv0)
 
 std::string helpFilePath()
 {
-    std::error_code ec;
     fs::path candidates[] = {
         fs::path(HelpFileName),
         programDir.empty() ? fs::path() : programDir / HelpFileName,
         fs::path(KV_HELP_INSTALL_DIR) / HelpFileName,
     };
     for (const fs::path &c : candidates)
-        if (!c.empty() && fs::is_regular_file(c, ec))
+        if (!c.empty() && platform::isReadableRegularFile(c.c_str()))
             return c.string();
-    return HelpFileName;
+    return std::string();
 }

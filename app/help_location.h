@@ -9,8 +9,9 @@
 // Remembers the program's own path (main's argv[0]) for helpFilePath.
 void setProgramPath(const char *argv0);
 
-// The first of the places above that holds the help file; the name in the
-// current directory when none does, so that opening it fails.
+// The first of the places above that holds the help file as a regular file
+// that can be read; empty when none does (a FIFO or a folder of that name
+// does not count).
 std::string helpFilePath();
 
 #endif

@@ -17,14 +17,17 @@
 #define Uses_THelpFile
 #define Uses_THelpWindow
 #define Uses_fpstream
+#define Uses_TEventQueue
 #include <tvision/tv.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <fstream>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/about.h"
@@ -36,6 +39,7 @@
 #include "dialogs/prg_cmds.h"
 #include "dialogs/prg_dlgs.h"
 #include "platform/printer.h"
+#include "platform/safe_file.h"
 #include "platform/shell.h"
 #include "radio/radio.h"
 #include "records/field_list.h"
@@ -47,10 +51,28 @@ const char ConfigFile[] = "kv4720.cfg";
 const char DataFileWildcard[] = "*.DAT";
 const ushort HelpWindowContext = 500;
 const ushort FileHistory = 100;
+// More than the configuration file's one line ever needs.
+const std::size_t ConfigFileLimit = 4096;
 
 void showError(const char *text) { messageBox(text, mfError | mfOKButton); }
 
 void showConfirmation(const char *text) { messageBox(text, mfConfirmation | mfOKButton); }
+
+// A transfer's failure as it finds it. Keys typed while the transfer ran
+// (the event loop did not) are dropped first, so that the box waits for a
+// key pressed after it appeared.
+void showTransferError(const char *text)
+{
+    TEventQueue::discardPending();
+    showError(text);
+}
+
+// Whether anything goes by that name, a dangling symbolic link included.
+bool nameInUse(const char *name)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
+}
 
 ScreenConsole screenConsole;
 
@@ -58,7 +80,7 @@ ScreenConsole screenConsole;
 // box.
 class ErrorBoxes : public radio::Observer {
   public:
-    void message(const char *text) override { showError(text); }
+    void message(const char *text) override { showTransferError(text); }
 };
 
 ErrorBoxes errorBoxes;
@@ -243,10 +265,12 @@ void TMyApp::getEvent(TEvent &event)
         return;
 
     helpInUse = True;
+    // Only a regular file is opened: a FIFO would wait for a writer.
     std::string helpName = helpFilePath();
-    fpstream *helpStrm = new fpstream(helpName.c_str(), std::ios::in | std::ios::binary);
-    THelpFile *helpFile = new THelpFile(*helpStrm);  // owns the stream
-    if (helpFile->status != hfOK) {
+    THelpFile *helpFile = nullptr;
+    if (!helpName.empty())  // the help file owns the stream
+        helpFile = new THelpFile(*new fpstream(helpName.c_str(), std::ios::in | std::ios::binary));
+    if (!helpFile || helpFile->status != hfOK) {
         // A missing file and one that is not a help file are told alike.
         showError("Could not open help file");
         delete helpFile;
@@ -300,19 +324,18 @@ void TMyApp::outOfMemory() { showError("Not enough memory available to complete 
 
 Boolean TMyApp::readParameters()
 {
-    std::ifstream cfg(ConfigFile);
-    const bool opened = bool(cfg);
+    std::string text;
+    const bool opened = platform::readRegularFile(ConfigFile, text, ConfigFileLimit);
+    std::istringstream cfg(text);
     Port = short(radio::configuredPort(opened ? &cfg : nullptr, Port));
     return opened ? False : True;
 }
 
+// Saved as the data file is, so that a failed write keeps the old port.
 Boolean TMyApp::saveParameters()
 {
-    std::ofstream cfg(ConfigFile, std::ios::binary | std::ios::trunc);
-    if (!cfg)
-        return True;
-    cfg << Port << "\r\n";
-    return False;
+    std::string text = std::to_string(Port) + "\r\n";
+    return platform::replaceRegularFile(ConfigFile, text) ? False : True;
 }
 
 void TMyApp::setFileName(const char *aFileName)
@@ -345,34 +368,46 @@ void TMyApp::init_data()
 
 void TMyApp::newFile() { init_data(); }
 
-// Open and Save As alike: a file dialog for "*.DAT"; unless it is
-// cancelled, the chosen name becomes FileName and action runs on it while
-// the dialog is still open.
-void TMyApp::fileDialog(const char *title, ushort option, ushort aHelpCtx,
-                        void (TMyApp::*action)(const char *))
+// Open and Save As alike: a file dialog for "*.DAT". Unless it is
+// cancelled, the full name chosen is put into chosen (MAXPATH characters)
+// and the result is true.
+bool TMyApp::fileDialog(const char *title, ushort option, ushort aHelpCtx, char *chosen)
 {
     TFileDialog *d = (TFileDialog *)validView(
         new TFileDialog(DataFileWildcard, title, "~N~ame", option, FileHistory));
     if (!d)
-        return;
+        return false;
     d->helpCtx = aHelpCtx;
-    if (deskTop->execView(d) != cmCancel) {
-        char chosen[MAXPATH];
+    bool confirmed = deskTop->execView(d) != cmCancel;
+    if (confirmed)
         d->getFileName(chosen);
-        setFileName(chosen);
-        (this->*action)(FileName);
-    }
     destroy(d);
+    return confirmed;
 }
 
 void TMyApp::openFile()
 {
-    fileDialog("Open a File", fdOpenButton, hcFOFileOpenDBox, &TMyApp::loadFile);
+    char chosen[MAXPATH];
+    if (!fileDialog("Open a File", fdOpenButton, hcFOFileOpenDBox, chosen))
+        return;
+    setFileName(chosen);
+    loadFile(FileName);
 }
 
+// A file of the chosen name is replaced only when the dealer says so; No
+// keeps everything as it was, the file name included.
 void TMyApp::saveAsFile()
 {
-    fileDialog("Save File As", fdOKButton, hcFSaFileSaveAsDBox, &TMyApp::saveFile);
+    char chosen[MAXPATH];
+    if (!fileDialog("Save File As", fdOKButton, hcFSaFileSaveAsDBox, chosen))
+        return;
+    if (nameInUse(chosen)) {
+        std::string question = std::string(chosen) + " already exists. Replace it?";
+        if (messageBox(question.c_str(), mfConfirmation | mfYesButton | mfNoButton) != cmYes)
+            return;
+    }
+    setFileName(chosen);
+    saveFile(FileName);
 }
 
 void TMyApp::saveFile(const char *aFileName)
@@ -416,20 +451,25 @@ void TMyApp::writeRadio()
     radio_map image;
     radio::buildImage(image, FeatureData, SystemData, CallData);
     MenuTransfer transfer("Write", ProgressPlan::write(false));
-    showOutcome(radio::writeImage(radio::Port::com(Port), image, transfer.observer()).status,
-                "Verification error.", "Finish writing data from the radio.");
+    int status = radio::writeImage(radio::Port::com(Port), image, transfer.observer()).status;
+    TEventQueue::discardPending();  // keys typed meanwhile
+    showOutcome(status, "Verification error.", "Finish writing data from the radio.");
 }
 
 void TMyApp::loadRadio()
 {
     radio_map image;
     MenuTransfer transfer("Read", ProgressPlan::read());
-    if (!radio::readImage(radio::Port::com(Port), image, transfer.observer()).ok()) {
+    int status = radio::readImage(radio::Port::com(Port), image, transfer.observer()).status;
+    TEventQueue::discardPending();  // keys typed meanwhile
+    if (status != 0) {
         showError("Unable to load data from the radio.");
         return;
     }
     showConfirmation("Finish reading data from the radio.");
     radio::takeApart(image, FeatureData, SystemData, CallData);
+    // The records now match no file: New and a failed Open must ask first.
+    DataSaved = False;
 }
 
 void TMyApp::verifyRadio()
@@ -437,14 +477,18 @@ void TMyApp::verifyRadio()
     radio_map image;
     radio::buildImage(image, FeatureData, SystemData, CallData);
     MenuTransfer transfer("Verify", ProgressPlan::verify());
-    showOutcome(radio::verifyImage(radio::Port::com(Port), image, transfer.observer()).status,
-                "There are some difference.", "There is no difference.");
+    int status = radio::verifyImage(radio::Port::com(Port), image, transfer.observer()).status;
+    TEventQueue::discardPending();  // keys typed meanwhile
+    showOutcome(status, "There are some difference.", "There is no difference.");
 }
 
 void TMyApp::testMode(Boolean on)
 {
     MenuTransfer transfer(on ? "test mode on" : "test mode off", ProgressPlan());
-    if (!radio::switchTestMode(radio::Port::com(Port), on != False, transfer.observer()).ok())
+    int status =
+        radio::switchTestMode(radio::Port::com(Port), on != False, transfer.observer()).status;
+    TEventQueue::discardPending();  // keys typed meanwhile
+    if (status != 0)
         showError("Unable to access the radio.");
 }
 
@@ -496,7 +540,8 @@ void TMyApp::print()
         return;
     }
     printReport(printer.stream(), FeatureData, SystemData, CallData, true);
-    printer.close();
+    if (printer.close() & platform::PrinterCommandFailed)
+        showError("Unable to access the printer.");
 }
 
 void TMyApp::myAboutBox()

@@ -70,8 +70,7 @@ class TMyApp : public TApplication {
   private:
     void testMode(Boolean on);
     void runEditor(TDialog *editor, ushort aHelpCtx, void *rec);
-    void fileDialog(const char *title, ushort option, ushort aHelpCtx,
-                    void (TMyApp::*action)(const char *));
+    bool fileDialog(const char *title, ushort option, ushort aHelpCtx, char *chosen);
     void setFileName(const char *aFileName);
 };
 

@@ -31,6 +31,9 @@ void ScreenConsole::write(const char *text)
 
 void ScreenConsole::waitKey()
 {
+    // The wait comes in the middle of a transfer: keys typed before it are
+    // not an answer to it.
+    TEventQueue::discardPending();
     TEvent event;
     while (!TEventQueue::terminating) {
         TEventQueue::waitForEvent(-1);

@@ -13,8 +13,8 @@ class ScreenConsole : public platform::ConsoleSink {
   public:
     void gotoXY(int col, int row) override;
     void write(const char *text) override;
-    // Waits for one key press from the framework's input; ends at once
-    // when the program is asked to end.
+    // Waits for one key press from the framework's input, typed after the
+    // wait began; ends at once when the program is asked to end.
     void waitKey() override;
 
   private:

@@ -1,15 +1,17 @@
 #include "image/prg_maps.h"
 
 #include <cstring>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
+#include <string>
 
 #include "image/memory_stream.h"
 #include "image/report.h"
 #include "link/hex_records.h"
 #include "link/transfer_link.h"
 #include "platform/console.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -58,17 +60,14 @@ void rewind(std::iostream &stream)
     stream.seekg(0);
 }
 
-// Copies the whole stream into a diagnostic file; a file that cannot be
-// created is skipped.
-void copyToFile(std::iostream &stream, const char *name, std::ios_base::openmode mode)
+// Copies the whole stream into a diagnostic file, saved as the data files
+// are (so a FIFO or a device of that name is left alone); a file that
+// cannot be written is skipped.
+void copyToFile(std::iostream &stream, const char *name)
 {
-    std::ofstream file(name, mode | std::ios_base::out | std::ios_base::trunc);
-    if (!file)
-        return;
     rewind(stream);
-    char c;
-    while (stream.get(c))
-        file.put(c);
+    std::string text(std::istreambuf_iterator<char>(stream), {});
+    platform::replaceRegularFile(name, text);
 }
 
 }  // namespace
@@ -278,7 +277,7 @@ int radio_map::program(int comNo)
             return 1;
         std::iostream stream(&text);
         hexrec::writeImageText(stream, reinterpret_cast<const std::uint8_t *>(this));
-        copyToFile(stream, "write.hex", std::ios_base::openmode());
+        copyToFile(stream, "write.hex");
         rewind(stream);
         result = transferLink().writeData(stream, comNo);
         if (result != 0)
@@ -302,7 +301,7 @@ int radio_map::load(int comNo, int compare)
     int result = transferLink().readData(stream, comNo);
     if (result != 0)
         return result;
-    copyToFile(stream, "read.hex", std::ios_base::binary);
+    copyToFile(stream, "read.hex");
     rewind(stream);
     return parseDump(*this, stream, compare);
 }
@@ -362,6 +361,7 @@ int toBin(char *anAry, int start, int end, std::istream &is, int compare)
             platform::console().write("\n");
             platform::console().write(header);
             platform::console().write("\n");
+            platform::console().write("Press any key to continue.\n");
             platform::console().waitKey();
             reportError("Invalid address returned.");
             return 1;

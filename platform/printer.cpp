@@ -1,11 +1,11 @@
 #include "platform/printer.h"
 
+#include "platform/signal_hold.h"
 #include "platform/spawn.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,27 +25,34 @@ bool Printer::open()
     if (target && *target) {
         if (target[0] == '|') {
             const char *argv[] = {"/bin/sh", "-c", target + 1, nullptr};
-            child = spawn(argv, &fd);
+            spawnQuietly(argv);
         } else {
             fd = ::open(target, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
         }
     } else if (onPath("lp")) {
         const char *argv[] = {"lp", "-s", nullptr};
-        child = spawn(argv, &fd);
+        spawnQuietly(argv);
     }
     return fd >= 0;
 }
 
-// A printer command that stops reading must not kill the program with
-// SIGPIPE: the signal is held back while writing and a pending one dropped.
+// Starts the printer command with its standard error going nowhere, so that
+// its complaints ("not found") never land on the program's screen.
+void Printer::spawnQuietly(const char *const argv[])
+{
+    int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    child = spawn(argv, &fd, nowhere);
+    if (nowhere >= 0)
+        ::close(nowhere);
+}
+
+// A printer command that stops reading, or a printer file at the size
+// limit, must not end the program: the write fails instead.
 bool Printer::writeAll(const char *data, size_t len)
 {
     if (fd < 0 || failed)
         return false;
-    sigset_t pipeSet, old;
-    sigemptyset(&pipeSet);
-    sigaddset(&pipeSet, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
+    SignalHold hold({SIGPIPE, SIGXFSZ});
     while (len > 0) {
         ssize_t n = ::write(fd, data, len);
         if (n < 0) {
@@ -57,11 +64,6 @@ bool Printer::writeAll(const char *data, size_t len)
         data += n;
         len -= static_cast<size_t>(n);
     }
-    if (failed) {
-        timespec zero{0, 0};
-        sigtimedwait(&pipeSet, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return !failed;
 }
 
@@ -95,13 +97,13 @@ int Printer::close()
 {
     if (fd < 0)
         return -1;
-    int result = failed ? 1 : 0;
+    int result = failed ? PrinterWriteFailed : 0;
     if (::close(fd) != 0)
-        result = 1;
+        result |= PrinterWriteFailed;
     fd = -1;
     if (child > 0) {
         if (waitChild(child) != 0)
-            result = 1;
+            result |= PrinterCommandFailed;
         child = -1;
     }
     out.clear();

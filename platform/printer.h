@@ -7,7 +7,9 @@
 // (appended to) or "|command" (a pipe into the command, run by /bin/sh);
 // otherwise a pipe into `lp` when it is on PATH; otherwise there is no
 // printer and open fails. Every '\n' written reaches the printer as CR LF,
-// as a text-mode printer file does; other bytes pass unchanged.
+// as a text-mode printer file does; other bytes pass unchanged. What a
+// printer command writes to its standard error goes nowhere: the screen
+// belongs to the program.
 
 #include <ostream>
 #include <streambuf>
@@ -15,6 +17,12 @@
 #include <sys/types.h>
 
 namespace platform {
+
+// What Printer::close found, as bits of its result.
+enum {
+    PrinterWriteFailed = 1,    // not everything written reached the printer
+    PrinterCommandFailed = 2,  // the printer command exited other than with 0
+};
 
 class Printer {
   public:
@@ -29,7 +37,9 @@ class Printer {
     // The report stream; writes are dropped while the printer is not open.
     std::ostream &stream() { return out; }
     // Flushes and closes; waits for a printer command to finish. Returns 0
-    // when everything written was delivered (and the command succeeded).
+    // when everything written was delivered (and the command succeeded),
+    // -1 when the printer was not open, otherwise the Printer... bits of
+    // what went wrong.
     int close();
 
   private:
@@ -45,6 +55,7 @@ class Printer {
         Printer &owner;
     };
     bool writeAll(const char *data, size_t len);
+    void spawnQuietly(const char *const argv[]);
 
     int fd = -1;
     pid_t child = -1;

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-pid_t spawn(const char *const argv[], int *stdinPipe)
+pid_t spawn(const char *const argv[], int *stdinPipe, int errorFd)
 {
     int fds[2] = {-1, -1};
     if (stdinPipe && pipe2(fds, O_CLOEXEC) != 0)
@@ -20,6 +20,8 @@ pid_t spawn(const char *const argv[], int *stdinPipe)
         if (stdinPipe) {
             dup2(fds[0], STDIN_FILENO);
         }
+        if (errorFd >= 0)
+            dup2(errorFd, STDERR_FILENO);
         signal(SIGINT, SIG_DFL);
         signal(SIGQUIT, SIG_DFL);
         signal(SIGPIPE, SIG_DFL);

@@ -10,9 +10,10 @@ namespace platform {
 
 // Starts argv[0] (looked up on PATH when it has no '/') with argv. With
 // stdinPipe non-null the child's standard input is a pipe whose write end
-// is stored there (close-on-exec). Interrupt and quit keys go to the child
-// by default. Returns the child's pid, or -1.
-pid_t spawn(const char *const argv[], int *stdinPipe);
+// is stored there (close-on-exec). With errorFd 0 or more the child's
+// standard error is that file instead of the program's. Interrupt and quit
+// keys go to the child by default. Returns the child's pid, or -1.
+pid_t spawn(const char *const argv[], int *stdinPipe, int errorFd = -1);
 
 // Waits for the child; returns its exit status, or -1 when it did not exit
 // normally.

@@ -6,6 +6,8 @@
 #define Uses_TEvent
 #define Uses_TKeys
 #define Uses_TProgram
+#define Uses_TDeskTop
+#define Uses_TGroup
 #include <tvision/tv.h>
 #include <tvision/headless.h>
 
@@ -15,11 +17,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -609,6 +617,268 @@ TEST_F(AppTest, EndOfProgramInsideDialogStillSaves)
     DataSet saved;
     ASSERT_TRUE(saved.load("kv4720.dat"));
     EXPECT_STREQ("unsaved work", saved.features.comments);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppTest, FilesThatAreNotTheProgramsOwnAreLeftAlone)
+{
+    // Each case starts the program in a folder prepared so, asks for help,
+    // saves, and quits. Nothing may hang on a FIFO, and what is not a
+    // regular file of the program's, or not a whole data file, is neither
+    // read nor replaced; saves that fail leave the old files and nothing
+    // else.
+    const std::string sample = [] {
+        sampleData().save("sample.dat");
+        std::string bytes = bytesOf("sample.dat");
+        fs::remove("sample.dat");
+        return bytes;
+    }();
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        bool loadFails, saveFails;
+        int port;
+        std::function<void()> check;
+        rlim_t sizeLimit = RLIM_INFINITY;
+    };
+    const Case cases[] = {
+        {"data file a FIFO", [] { makeNotAFile("kv4720.dat", NotAFile::Fifo); }, true, true, 1,
+         [] { EXPECT_TRUE(isStill("kv4720.dat", NotAFile::Fifo)); }},
+        {"data file a link to a device",
+         [] {
+             makeNotAFile("device", NotAFile::Device);
+             fs::create_symlink("device", "kv4720.dat");
+         },
+         true, true, 1,
+         [] {
+             EXPECT_TRUE(isStill("device", NotAFile::Device));
+             EXPECT_TRUE(fs::is_symlink("kv4720.dat"));
+         }},
+        {"data file of 0 bytes", [] { writeBytes("kv4720.dat", ""); }, true, false, 1,
+         [] { EXPECT_EQ(defaultDataFile(), bytesOf("kv4720.dat")); }},
+        {"data file of 9687 bytes", [&] { writeBytes("kv4720.dat", sample.substr(0, 9687)); }, true,
+         false, 1, [] { EXPECT_EQ(defaultDataFile(), bytesOf("kv4720.dat")); }},
+        {"data file of 9689 bytes", [&] { writeBytes("kv4720.dat", sample + "\x01"); }, true, false,
+         1, [] { EXPECT_EQ(defaultDataFile(), bytesOf("kv4720.dat")); }},
+        {"data file of 13000 bytes",
+         [&] { writeBytes("kv4720.dat", sample + std::string(13000 - 9688, '\x01')); }, true, false,
+         1, [] { EXPECT_EQ(defaultDataFile(), bytesOf("kv4720.dat")); }},
+        {"configuration a FIFO",
+         [&] {
+             writeBytes("kv4720.dat", sample);
+             makeNotAFile("kv4720.cfg", NotAFile::Fifo);
+         },
+         false, false, 1, [] { EXPECT_TRUE(isStill("kv4720.cfg", NotAFile::Fifo)); }},
+        {"help file a FIFO",
+         [&] {
+             writeBytes("kv4720.dat", sample);
+             makeNotAFile("kv4720.HLP", NotAFile::Fifo);
+         },
+         false, false, 1, [] { EXPECT_TRUE(isStill("kv4720.HLP", NotAFile::Fifo)); }},
+        {"100 stale temporary files",
+         [&] {
+             writeBytes("kv4720.dat", sample);
+             for (int n = 0; n < 100; ++n)
+                 writeBytes("kv4720.dat.new" + std::to_string(n), "stale");
+         },
+         false, false, 1,
+         [&] {
+             EXPECT_EQ(sample, bytesOf("kv4720.dat"));
+             int files = 0;
+             for (const auto &e : fs::directory_iterator("."))
+                 files += e.exists();
+             EXPECT_EQ(102, files);  // the data file, the stale ones, kv4720.cfg
+         }},
+        {"a size limit below both files",
+         [&] {
+             writeBytes("kv4720.dat", sample);
+             writeBytes("kv4720.cfg", "3\r\n");
+         },
+         false, true, 3,
+         [&] {
+             EXPECT_EQ(sample, bytesOf("kv4720.dat"));
+             EXPECT_EQ("3\r\n", bytesOf("kv4720.cfg"));
+             int files = 0;
+             for (const auto &e : fs::directory_iterator("."))
+                 files += e.exists();
+             EXPECT_EQ(2, files);
+         },
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &e : fs::directory_iterator("."))
+            fs::remove_all(e.path());
+        c.prepare();
+        const std::string loadError = "Unable to load file kv4720.dat.";
+        const std::string saveError = "Unable to save data to file kv4720.dat.";
+        if (c.loadFails)
+            expectOnScreen(loadError).key(kbEnter);
+        device.key(kbF1);
+        expectOnScreen("Could not open help file").key(kbEnter);
+        device.key(kbAltF).key('s');
+        if (c.saveFails)
+            expectOnScreen(saveError).key(kbEnter);
+        device.key(kbAltX);
+        if (c.saveFails)
+            expectOnScreen(saveError).key(kbEnter);
+
+        rlimit saved;
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = c.sizeLimit;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        start();
+        EXPECT_EQ(c.port, app->Port);
+        app->run();
+        app.reset();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+
+        EXPECT_FALSE(device.ranDry());
+        EXPECT_EQ(0, device.pending());
+        c.check();
+    }
+}
+
+TEST_F(AppTest, SaveAsAsksBeforeReplacingAFile)
+{
+    struct Case {
+        const char *what;
+        std::vector<ushort> answer;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"Yes", {kbEnter}, true},
+        {"No", {kbTab, kbEnter}, false},
+        {"Esc", {kbEsc}, false},
+    };
+    haveDataFile();
+    start();
+    const std::string full = (fs::current_path() / "fleet.dat").string();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes("fleet.dat", "old");
+        std::strcpy(app->FileName, "kv4720.dat");
+        std::strcpy(app->FeatureData.comments, "new");
+        app->DataSaved = False;
+        expectOnScreen("Save File As").text("fleet.dat").key(kbEnter);
+        expectOnScreen(full + " already exists. Replace it?");
+        device.action([this] {
+            std::string shown = device.screenText();
+            EXPECT_NE(std::string::npos, shown.find("Confirm")) << shown;
+            EXPECT_NE(std::string::npos, shown.find("Yes")) << shown;
+            EXPECT_NE(std::string::npos, shown.find("No")) << shown;
+        });
+        for (ushort k : c.answer)
+            device.key(k);
+        command(cmMySaveAs);
+        EXPECT_EQ(0, device.pending());
+        EXPECT_EQ(c.replaced, bytesOf("fleet.dat") != "old");
+        EXPECT_EQ(c.replaced ? full : "kv4720.dat", app->FileName);
+        EXPECT_EQ(c.replaced, bool(app->DataSaved));
+    }
+}
+
+TEST_F(AppTest, PrinterCommandThatFails)
+{
+    // A command that cannot run, or exits with an error: the print command
+    // tells so. Page Eject stays silent.
+    haveDataFile();
+    for (const char *printer : {"|nosuchcommand-kv4720", "|cat > /dev/null; exit 3"}) {
+        SCOPED_TRACE(printer);
+        ::setenv("KV4720_PRINTER", printer, 1);
+        start();
+        expectOnScreen("Unable to access the printer.").key(kbEnter);
+        command(cmPrint);
+        EXPECT_EQ(0, device.pending());
+        command(cmMyEject);
+        EXPECT_EQ(0, device.pending());
+        app.reset();
+    }
+}
+
+// Every view from the application down, with its place in its owner.
+std::string layoutOf(TView *v, int depth = 0)
+{
+    std::ostringstream os;
+    os << std::string(size_t(depth), ' ') << typeid(*v).name() << ' ' << v->origin.x << ','
+       << v->origin.y << ' ' << v->size.x << 'x' << v->size.y << '\n';
+    if (auto *g = dynamic_cast<TGroup *>(v)) {
+        for (TView *p = g->first(); p; p = p == g->last ? nullptr : p->next)
+            os << layoutOf(p, depth + 1);
+    }
+    return os.str();
+}
+
+TEST_F(AppTest, DialogsSurviveResizes)
+{
+    // Each dialog open while the terminal shrinks to 20 x 5, grows to
+    // 300 x 100 and comes back to 80 x 25: it keeps its size throughout,
+    // its top-left corner stays on the screen, and at the end every view
+    // and the whole screen are as they were.
+    struct Case {
+        const char *what;
+        std::vector<ushort> open;
+        const char *shows;
+        ushort close;
+    };
+    const Case cases[] = {
+        {"Features", {kbAltG}, "Radio Features", kbEsc},
+        {"System", {kbAltS}, "System 1", kbEsc},
+        {"Call", {kbAltC}, "Call 1", kbEsc},
+        {"Setup", {kbAltSpace, 's'}, "Serial Port", kbEsc},
+        {"About", {kbAltA}, "Version 1.04", kbEsc},
+        {"Open", {kbAltF, 'o'}, "Open a File", kbEsc},
+        {"Save As", {kbAltF, 'a'}, "Save File As", kbEsc},
+        {"a message box", {kbF1}, "Could not open help file", kbEnter},
+    };
+    haveDataFile();
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string layout, screen;
+        TRect bounds;
+        auto dialog = [] { return TView::TheTopView; };
+        for (ushort k : c.open)
+            device.key(k);
+        expectOnScreen(c.shows);
+        device.action([&] {
+            layout = layoutOf(TProgram::application);
+            screen = device.screenText();
+            bounds = dialog()->getBounds();
+        });
+        device.resize(20, 5).action([&] {
+            EXPECT_EQ(bounds.b - bounds.a, dialog()->size);
+            EXPECT_EQ(0, dialog()->origin.x);
+            EXPECT_EQ(0, dialog()->origin.y);
+        });
+        device.resize(300, 100).action([&] { EXPECT_EQ(bounds, dialog()->getBounds()); });
+        device.resize(80, 25).action([&] {
+            EXPECT_EQ(layout, layoutOf(TProgram::application));
+            EXPECT_EQ(screen, device.screenText());
+        });
+        device.key(c.close).key(kbAltX);
+        app->run();
+        EXPECT_FALSE(device.ranDry());
+    }
+
+    // Opened on a screen narrower than the Features dialog, which is then
+    // centred as far as it goes: its frame starts on the screen, and on a
+    // larger screen the whole dialog is on it.
+    device.resize(60, 20).key(kbAltG);
+    expectOnScreen("Radio Features").action([] { EXPECT_EQ(0, TView::TheTopView->origin.x); });
+    device.resize(80, 25).action([] {
+        TRect dialog = TView::TheTopView->getBounds();
+        EXPECT_TRUE(TProgram::deskTop->getExtent().contains(dialog.a));
+        EXPECT_LE(dialog.b.x, TProgram::deskTop->size.x);
+        EXPECT_LE(dialog.b.y, TProgram::deskTop->size.y);
+    });
+    device.key(kbEsc).key(kbAltX);
+    app->run();
+    EXPECT_FALSE(device.ranDry());
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,19 @@ class EndToEnd : public ::testing::Test {
         ASSERT_TRUE(session->waitGone(text)) << session->screen();
     }
 
+    // Types key once the transfer shows its progress text. The key is
+    // dropped when the transfer ends: its result waits for a key pressed
+    // after it appeared, and is then closed.
+    void typeDuringTransfer(const std::string &progress, const std::string &key,
+                            const std::string &result, double seconds)
+    {
+        ASSERT_TRUE(session->waitFor(progress, 30)) << session->screen();
+        session->keys(key);
+        ASSERT_TRUE(session->waitFor(result, seconds)) << session->screen();
+        EXPECT_FALSE(session->waitGone(result, 1)) << "closed unseen";
+        answer(result);
+    }
+
     // Opens the call editor on call 1, types a new first name line over
     // the old one and leaves with OK, which marks the data unsaved.
     void nameCall1(const std::string &name)
@@ -127,6 +143,50 @@ class EndToEnd : public ::testing::Test {
         ASSERT_TRUE(session->waitGone("Discard unsaved data?")) << session->screen();
     }
 
+    // Starts the program (after the shell commands in limits) under a
+    // shell that then notes its exit status and the terminal's settings in
+    // the folder watch/ and stays, so that tmux keeps showing what the
+    // program left the terminal in.
+    void startWatched(const std::string &limits = "")
+    {
+        fs::create_directory(dir / "watch");
+        const fs::path script = dir / "watch" / "run.sh";
+        writeBytes(script, "#!/bin/sh\n" + limits + "\n" + shellQuote(KV_PROGRAM) +
+                               "\necho $? > watch/status\nstty -a > watch/stty\n: > watch/ended\n"
+                               "exec sleep 60\n");
+        fs::permissions(script, fs::perms::owner_all);
+        startProgram(script.string());
+    }
+
+    // The watched program, a child of the shell tmux runs.
+    pid_t watchedPid()
+    {
+        long shell = session->pid();
+        std::string children = bytesOf("/proc/" + std::to_string(shell) + "/task/" +
+                                       std::to_string(shell) + "/children");
+        return pid_t(std::atol(children.c_str()));
+    }
+
+    // Waits for the watched program to end; its exit status, then the
+    // terminal as it left it: echo and line editing on, the main screen,
+    // mouse reports off, the cursor shown.
+    void expectEndedAndTerminalGivenBack(int status = 0)
+    {
+        ASSERT_TRUE(session->waitForScreen(
+            [&](const std::string &) { return fs::exists(dir / "watch" / "ended"); }, 10))
+            << session->screen();
+        EXPECT_EQ(std::to_string(status) + "\n", bytesOf(dir / "watch" / "status"));
+        std::istringstream settings(bytesOf(dir / "watch" / "stty"));
+        std::set<std::string> words;
+        for (std::string w; settings >> w;)
+            words.insert(w);
+        for (const char *mode : {"echo", "icanon", "isig"})
+            EXPECT_EQ(1u, words.count(mode)) << mode << " off: " << bytesOf(dir / "watch" / "stty");
+        EXPECT_EQ("0", session->pane("#{alternate_on}")) << "still on the alternate screen";
+        EXPECT_EQ("0", session->pane("#{mouse_any_flag}")) << "mouse reports still on";
+        EXPECT_EQ("1", session->pane("#{cursor_flag}")) << "cursor still hidden";
+    }
+
     void quit()
     {
         session->keys("M-x");
@@ -151,7 +211,7 @@ TEST_F(EndToEnd, FirstStartInEmptyFolder)
     EXPECT_EQ("1\r\n", bytesOf(dir / "kv4720.cfg"));
 }
 
-TEST_F(EndToEnd, WriteThenVerify)
+TEST_F(EndToEnd, WriteLeavesTheImageInTheRadio)
 {
     startRadio();
     ASSERT_TRUE(sampleData().save(dir / "kv4720.dat"));
@@ -159,15 +219,24 @@ TEST_F(EndToEnd, WriteThenVerify)
     waitForDesktop();
 
     session->keys("M-p w");
-    ASSERT_TRUE(session->waitFor("Write Address=", 30)) << session->screen();
-    answer("Finish writing data from the radio.", 150);
-
-    session->keys("M-p v");
-    answer("There is no difference.", 90);
+    typeDuringTransfer("Write Address=", "Enter", "Finish writing data from the radio.", 150);
     quit();
     EXPECT_TRUE(sim->memory() == radioMemory(sampleData()));
     EXPECT_TRUE(fs::exists(dir / "write.hex"));
     EXPECT_TRUE(fs::exists(dir / "read.hex"));
+}
+
+TEST_F(EndToEnd, VerifyOfTheImageAWriteLeaves)
+{
+    startRadio({}, radioMemory(sampleData()));
+    ASSERT_TRUE(sampleData().save(dir / "kv4720.dat"));
+    startProgram();
+    waitForDesktop();
+
+    session->keys("M-p v");
+    // An Esc meant to stop the transfer stops nothing and closes nothing.
+    typeDuringTransfer("Read Address=", "Escape", "There is no difference.", 90);
+    quit();
 }
 
 TEST_F(EndToEnd, ReadReplacesRecordsAsTheRadioHoldsThem)
@@ -182,6 +251,9 @@ TEST_F(EndToEnd, ReadReplacesRecordsAsTheRadioHoldsThem)
 
     session->keys("M-p r");
     answer("Finish reading data from the radio.", 90);
+    // The records read match no file: New asks before it drops them.
+    session->keys("M-f n");
+    answerDiscard("n");
     quit();
 
     DataSet got;
@@ -306,26 +378,160 @@ TEST_F(EndToEnd, ShellAndBack)
     quit();
 }
 
-TEST_F(EndToEnd, HangUpSavesTheWorkingData)
+TEST_F(EndToEnd, HangUpAndTerminationSaveTheWorkingData)
 {
+    // The signal comes while a dialog or a question is open, or once a FIFO
+    // in the data file's place was refused: the program ends as at Quit,
+    // data and port saved (a FIFO left alone), the terminal given back.
+    struct Case {
+        int sig;
+        const char *keys;   // what opens the box, after an edit
+        const char *shows;  // and what it shows
+        bool fifo;          // kv4720.dat a FIFO, nothing edited
+    };
+    const Case cases[] = {
+        {SIGHUP, "M-a", "Version 1.04", false},
+        {SIGTERM, "M-f n", "Discard unsaved data?", false},
+        {SIGTERM, "", "Unable to load file kv4720.dat.", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + ", " + c.shows);
+        session.reset();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (c.fifo)
+            makeNotAFile(dir / "kv4720.dat", NotAFile::Fifo);
+        else
+            writeBytes(dir / "kv4720.dat", defaultDataFile());
+        startWatched();
+        if (!c.fifo) {
+            waitForDesktop();
+            session->keys("M-g");
+            ASSERT_TRUE(session->waitFor("Radio Features")) << session->screen();
+            session->type("kept on hang-up");
+            session->keys("M-k");
+            ASSERT_TRUE(session->waitGone("Radio Features")) << session->screen();
+            session->keys(c.keys);
+        }
+        ASSERT_TRUE(session->waitFor(c.shows)) << session->screen();
+
+        ASSERT_EQ(0, ::kill(watchedPid(), c.sig));
+        expectEndedAndTerminalGivenBack();
+        EXPECT_EQ("1\r\n", bytesOf(dir / "kv4720.cfg"));
+        if (c.fifo) {
+            EXPECT_TRUE(isStill(dir / "kv4720.dat", NotAFile::Fifo));
+            continue;
+        }
+        DataSet got;
+        ASSERT_TRUE(got.load(dir / "kv4720.dat"));
+        EXPECT_STREQ("kept on hang-up", got.features.comments);
+    }
+}
+
+TEST_F(EndToEnd, SizeLimitMakesTheSaveFailInsteadOfEndingTheProgram)
+{
+    // Below the data file's size (ulimit -f counts blocks of 512 bytes
+    // here): Quit reports the failed save, the old file stays, nothing is
+    // left behind, and the program ends of its own accord.
+    writeBytes(dir / "kv4720.dat", defaultDataFile());
+    startWatched("ulimit -f 4");
+    waitForDesktop();
+    session->keys("M-g");
+    ASSERT_TRUE(session->waitFor("Radio Features")) << session->screen();
+    session->type("not saved");
+    session->keys("M-k");
+    ASSERT_TRUE(session->waitGone("Radio Features")) << session->screen();
+    session->keys("M-x");
+    answer("Unable to save data");  // to file kv4720.dat, on the box's next line
+    expectEndedAndTerminalGivenBack();
+    EXPECT_EQ(defaultDataFile(), bytesOf(dir / "kv4720.dat"));
+    std::vector<std::string> files;
+    for (const auto &e : fs::directory_iterator(dir))
+        files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ((std::vector<std::string>{"kv4720.cfg", "kv4720.dat", "watch"}), files);
+}
+
+TEST_F(EndToEnd, FailingPrinterCommandIsToldAndKeepsOffTheScreen)
+{
+    writeBytes(dir / "kv4720.dat", defaultDataFile());
+    env["KV4720_PRINTER"] = "|nosuchcommand-kv4720";
+    startProgram();
+    waitForDesktop();
+    session->keys("M-f p");
+    ASSERT_TRUE(session->waitFor("Unable to access the printer.")) << session->screen();
+    EXPECT_EQ(std::string::npos, session->screen().find("not found")) << session->screen();
+    answer("Unable to access the printer.");
+    EXPECT_EQ(std::string::npos, session->screen().find("not found")) << session->screen();
+    quit();
+}
+
+TEST_F(EndToEnd, FeaturesDialogThroughResizes)
+{
+    // The terminal shrunk to 20 x 5, grown to 300 x 100 and back to 80 x 25
+    // with the dialog open: every cell as before. Then opened at 60 x 20,
+    // where it is wider than the screen: its left edge is on the screen,
+    // and back at 80 x 25 the whole dialog is.
+    const std::string topLeft = "\xE2\x95\x94", topRight = "\xE2\x95\x97";
+    auto lines = [](const std::string &screen) {
+        return std::count(screen.begin(), screen.end(), '\n');
+    };
+    auto lastLine = [](const std::string &screen) {
+        size_t end = screen.find_last_not_of('\n');
+        return end == std::string::npos ? std::string()
+                                        : screen.substr(screen.rfind('\n', end) + 1);
+    };
+    // The row of the dialog's title, from the first column.
+    auto titleLine = [](const std::string &screen) {
+        size_t title = screen.find("Radio Features");
+        if (title == std::string::npos)
+            return std::string();
+        size_t from = screen.rfind('\n', title) + 1;
+        return screen.substr(from, screen.find('\n', title) - from);
+    };
     writeBytes(dir / "kv4720.dat", defaultDataFile());
     startProgram();
     waitForDesktop();
     session->keys("M-g");
-    ASSERT_TRUE(session->waitFor("Radio Features")) << session->screen();
-    session->type("kept on hang-up");
-    session->keys("M-k");
-    ASSERT_TRUE(session->waitGone("Radio Features")) << session->screen();
-    session->keys("M-a");
-    ASSERT_TRUE(session->waitFor("Version 1.04")) << session->screen();
+    ASSERT_TRUE(session->waitFor("Cancel")) << session->screen();
+    const std::string before = session->screen();
 
-    ASSERT_EQ(0, ::kill(pid_t(session->pid()), SIGHUP));
-    ASSERT_TRUE(session->waitExit());
-    EXPECT_EQ(0, session->exitStatus()) << session->screen();
-    DataSet got;
-    ASSERT_TRUE(got.load(dir / "kv4720.dat"));
-    EXPECT_STREQ("kept on hang-up", got.features.comments);
-    EXPECT_EQ("1\r\n", bytesOf(dir / "kv4720.cfg"));
+    session->resize(20, 5);
+    // The dialog's corner moves to the desktop's.
+    ASSERT_TRUE(session->waitForScreen([&](const std::string &shown) {
+        return lines(shown) == 5 && shown.find('\n' + topLeft) != std::string::npos;
+    })) << session->screen();
+    session->resize(300, 100);
+    // The status line on the last row.
+    ASSERT_TRUE(session->waitForScreen([&](const std::string &shown) {
+        return lines(shown) == 100 && lastLine(shown).find("F1 Help") != std::string::npos;
+    })) << session->screen();
+    session->resize(80, 25);
+    EXPECT_TRUE(session->waitForScreen([&](const std::string &shown) { return shown == before; }))
+        << session->screen() << "\nwas\n"
+        << before;
+
+    session->keys("Escape");
+    ASSERT_TRUE(session->waitGone("Radio Features")) << session->screen();
+    session->resize(60, 20);
+    // Redrawn: the menu bar on the first row and the status line on the last.
+    ASSERT_TRUE(session->waitForScreen([&](const std::string &shown) {
+        return lines(shown) == 20 && shown.find("File") < shown.find('\n') &&
+               lastLine(shown).find("F10 Menu") != std::string::npos;
+    })) << session->screen();
+    session->keys("M-g");
+    ASSERT_TRUE(session->waitForScreen([&](const std::string &shown) {
+        return titleLine(shown).find(topLeft) == 0;
+    })) << session->screen();
+    session->resize(80, 25);
+    EXPECT_TRUE(session->waitForScreen([&](const std::string &shown) {
+        std::string line = titleLine(shown);
+        return lines(shown) == 25 && line.find(topLeft) != std::string::npos &&
+               line.find(topRight) != std::string::npos;
+    })) << session->screen();
+    session->keys("Escape");
+    ASSERT_TRUE(session->waitGone("Radio Features")) << session->screen();
+    quit();
 }
 
 TEST_F(EndToEnd, FileMenuCommands)

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -53,6 +57,53 @@ fs::path scratchDir()
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
+}
+
+void makeNotAFile(const fs::path &name, NotAFile kind)
+{
+    switch (kind) {
+    case NotAFile::Fifo: ASSERT_EQ(0, ::mkfifo(name.c_str(), 0644)); break;
+    case NotAFile::Socket: {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(name.string().size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, name.c_str());
+        EXPECT_EQ(0, ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address));
+        ::close(fd);
+        break;
+    }
+    case NotAFile::Folder: fs::create_directory(name); break;
+    case NotAFile::Device:
+        if (::mknod(name.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            fs::create_symlink("/dev/null", name);
+        break;
+    }
+}
+
+bool isStill(const fs::path &name, NotAFile kind)
+{
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0)
+        return false;
+    switch (kind) {
+    case NotAFile::Fifo: return S_ISFIFO(st.st_mode);
+    case NotAFile::Socket: return S_ISSOCK(st.st_mode);
+    case NotAFile::Folder: return S_ISDIR(st.st_mode);
+    case NotAFile::Device: return S_ISCHR(st.st_mode);
+    }
+    return false;
+}
+
+const char *nameOf(NotAFile kind)
+{
+    switch (kind) {
+    case NotAFile::Fifo: return "a FIFO";
+    case NotAFile::Socket: return "a socket";
+    case NotAFile::Folder: return "a folder";
+    case NotAFile::Device: return "a device";
+    }
+    return "";
 }
 
 bool DataSet::save(const fs::path &name) const

@@ -34,4 +34,13 @@ DataSet sampleData();
 // A new, empty folder for the running test (named after it).
 std::filesystem::path scratchDir();
 
+// Things that are not regular files, which the program must neither read
+// nor replace. A device is a node of the test's own (a copy of /dev/null)
+// where the test may make one, otherwise a link to /dev/null itself.
+enum class NotAFile { Fifo, Socket, Folder, Device };
+void makeNotAFile(const std::filesystem::path &name, NotAFile kind);
+// Whether name (followed through links) is still that kind of thing.
+bool isStill(const std::filesystem::path &name, NotAFile kind);
+const char *nameOf(NotAFile kind);
+
 #endif

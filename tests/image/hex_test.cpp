@@ -379,7 +379,27 @@ TEST_F(DumpParsing, AddressErrorShowsBothLines)
     theLink().dump = cleanDump.substr(44);
     radio_map target;
     EXPECT_EQ(target.load(1, 0), 1);
-    EXPECT_EQ(screen.text, cleanDump.substr(44, 43) + "\n:10100000\n");
+    EXPECT_EQ(screen.text, cleanDump.substr(44, 43) + "\n:10100000\nPress any key to continue.\n");
+}
+
+TEST_F(DumpParsing, BlankFirstLineStillAsksForTheKey)
+{
+    // Whatever the lines show, the key wait comes after the prompt.
+    struct promptConsole : capturingConsole {
+        std::string shownAtWait;
+        void waitKey() override
+        {
+            shownAtWait = text;
+            capturingConsole::waitKey();
+        }
+    } console;
+    platform::setConsole(&console);
+    theLink().dump = "\n" + cleanDump;
+    radio_map target;
+    EXPECT_EQ(target.load(1, 0), 1);
+    platform::setConsole(&screen);
+    EXPECT_EQ(console.keyWaits, 1);
+    EXPECT_EQ(console.shownAtWait, "\n:10100000\nPress any key to continue.\n");
 }
 
 TEST_F(DumpParsing, LowerCaseLineIsShownInUpperCase)
@@ -387,7 +407,7 @@ TEST_F(DumpParsing, LowerCaseLineIsShownInUpperCase)
     theLink().dump = ":10abcd00\r\n";
     radio_map target;
     EXPECT_EQ(target.load(1, 1), 1);
-    EXPECT_EQ(screen.text, ":10ABCD00\n:10100000\n");
+    EXPECT_EQ(screen.text, ":10ABCD00\n:10100000\nPress any key to continue.\n");
 }
 
 TEST_F(DumpParsing, ReadFileIsTheDumpAsReceived)

@@ -87,6 +87,42 @@ TEST_F(PrinterTest, APipeFeedsTheCommandAndReportsItsFailure)
     EXPECT_NE(printer.close(), 0);
 }
 
+TEST_F(PrinterTest, ACommandsComplaintsGoNowhereAndItsExitStatusCounts)
+{
+    // The program's standard error is the terminal its screen is on; the
+    // command's must not be, whatever it writes there.
+    int saved = dup(STDERR_FILENO);
+    FILE *err = std::fopen((dir + "/stderr").c_str(), "w");
+    ASSERT_TRUE(err);
+    dup2(fileno(err), STDERR_FILENO);
+    struct Case {
+        const char *command;
+        int closed;
+    };
+    const Case cases[] = {
+        {"|echo complaint >&2; cat > /dev/null", 0},
+        {"|echo complaint >&2; cat > /dev/null; exit 4", platform::PrinterCommandFailed},
+        {"|nosuchcommand-kv4720", platform::PrinterCommandFailed | platform::PrinterWriteFailed},
+    };
+    int results[3];
+    for (int i = 0; i < 3; ++i) {
+        setenv("KV4720_PRINTER", cases[i].command, 1);
+        platform::Printer printer;
+        if (!printer.open()) {
+            results[i] = -2;
+            continue;
+        }
+        printer.stream() << std::string(200000, 'x');
+        results[i] = printer.close();
+    }
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::fclose(err);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cases[i].closed, results[i]) << cases[i].command;
+    EXPECT_EQ(read("stderr"), "");
+}
+
 TEST_F(PrinterTest, WithoutASettingOrLpThereIsNoPrinter)
 {
     unsetenv("KV4720_PRINTER");

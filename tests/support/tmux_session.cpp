@@ -122,6 +122,19 @@ void TmuxSession::raw(const std::string &bytes)
     tmux("send-keys -t app -H" + hex);
 }
 
+void TmuxSession::resize(int cols, int rows)
+{
+    tmux("resize-window -t app -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+}
+
+std::string TmuxSession::pane(const std::string &format)
+{
+    std::string s = tmux("display-message -p -t app " + shellQuote(format));
+    if (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    return s;
+}
+
 std::string TmuxSession::screen() { return tmux("capture-pane -p -t app"); }
 
 bool TmuxSession::waitFor(const std::string &text, double seconds)
@@ -132,6 +145,12 @@ bool TmuxSession::waitFor(const std::string &text, double seconds)
 bool TmuxSession::waitGone(const std::string &text, double seconds)
 {
     return poll(seconds, [&] { return screen().find(text) == std::string::npos; });
+}
+
+bool TmuxSession::waitForScreen(const std::function<bool(const std::string &)> &done,
+                                double seconds)
+{
+    return poll(seconds, [&] { return done(screen()); });
 }
 
 bool TmuxSession::waitExit(double seconds)

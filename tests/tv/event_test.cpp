@@ -3,6 +3,7 @@
 
 #include "tv_fixture.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -134,12 +135,52 @@ TEST_F(TvTest, ResizeLaysOutAndRedraws)
     EXPECT_EQ(TRect(0, 1, 100, 29), TProgram::deskTop->getBounds());
     EXPECT_EQ(TRect(0, 29, 100, 30), TProgram::statusLine->getBounds());
     EXPECT_EQ(100, TProgram::menuBar->size.x);
-    // The window grows with the desktop, relative to its size.
-    EXPECT_EQ(winBefore.a, w->getBounds().a);
-    EXPECT_EQ(50, w->size.x);
-    EXPECT_EQ(12, w->size.y);
+    // The window keeps its place and its own size.
+    EXPECT_EQ(winBefore, w->getBounds());
     EXPECT_EQ(100, h.cols());
     EXPECT_EQ(0, lastRow.find(" Alt-X Exit "));
+}
+
+// Every view's bounds, the application's subviews and theirs in turn.
+std::vector<TRect> layoutOf(TGroup *g)
+{
+    std::vector<TRect> all;
+    for (TView *p = g->first(); p; p = p == g->last ? nullptr : p->next) {
+        all.push_back(p->getBounds());
+        if (auto *sub = dynamic_cast<TGroup *>(p)) {
+            std::vector<TRect> inner = layoutOf(sub);
+            all.insert(all.end(), inner.begin(), inner.end());
+        }
+    }
+    return all;
+}
+
+TEST_F(TvTest, ResizeRoundTripGivesEveryViewBackItsBounds)
+{
+    // Down to a single cell, where the desktop has no room at all and
+    // every window sticks out, then back: nothing that was cut is lost. A
+    // window keeps its size throughout (the one growing relative to the
+    // desktop only moves). A dialog moved meanwhile stays where it was put.
+    TWindow *relative = new TWindow(TRect(10, 4, 50, 14), "Relative", 1);
+    TDialog *dialog = new TDialog(TRect(30, 2, 70, 20), "Dialog");
+    dialog->insert(new TButton(TRect(2, 2, 12, 4), "O~K~", cmOK, bfDefault));
+    TDialog *moved = new TDialog(TRect(0, 0, 20, 6), "Moved");
+    for (TWindow *w : std::initializer_list<TWindow *>{relative, dialog, moved})
+        TProgram::deskTop->insert(w);
+    const std::vector<TRect> before = layoutOf(app.get());
+    h.resize(1, 1).action([&] {
+        EXPECT_EQ(TPoint({40, 10}), relative->size);
+        EXPECT_EQ(TPoint({0, 0}), relative->origin);
+    });
+    h.resize(100, 40).action([&] { moved->moveTo(5, 3); });
+    h.resize(80, 25).action([&] {
+        EXPECT_EQ(TRect(5, 3, 25, 9), moved->getBounds());
+        moved->moveTo(0, 0);
+        EXPECT_TRUE(before == layoutOf(app.get()));
+    });
+    h.terminate();
+    app->run();
+    EXPECT_FALSE(h.ranDry());
 }
 
 TEST_F(TvTest, PutEventKeepsOneEventOnly)

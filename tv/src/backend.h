@@ -55,6 +55,10 @@ class Input {
     // Waits at most timeoutMs (0: do not wait, negative: wait for ever)
     // for the next input and returns True with it, or False on time-out.
     virtual bool next(InputEvent &ev, int timeoutMs) = 0;
+    // Drops keys and mouse input given but not yet taken; a request to end
+    // or to resize is kept. Scripted input (tests) is never typed ahead, so
+    // by default there is nothing to drop.
+    virtual void discardPending() {}
 };
 
 // The back end in use. Until one is installed a do-nothing stand-in serves

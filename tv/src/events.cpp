@@ -166,6 +166,16 @@ Boolean TEventQueue::waitForEvent(int timeoutMs)
     return Boolean(haveHeld || terminating || resized);
 }
 
+void TEventQueue::discardPending()
+{
+    // Terminate and Resize never stay held: takeControlInput took them.
+    haveHeld = false;
+    mousePolled = false;
+    // The release of a held button may be among what goes.
+    lastMouse.buttons = 0;
+    tvb::input().discardPending();
+}
+
 void TEvent::getMouseEvent() { TEventQueue::getMouseEvent(*this); }
 
 void TEvent::getKeyEvent() { TEventQueue::getKeyEvent(*this); }

@@ -1,5 +1,6 @@
 #include <tvision/views.h>
 
+#include <algorithm>
 #include <utility>
 
 TGroup::TGroup(const TRect &bounds)
@@ -45,10 +46,11 @@ void TGroup::insertBefore(TView *p, TView *target)
 {
     if (!p || p->owner || (target && target->owner != this))
         return;
+    // A view larger than the group keeps its top-left corner in it.
     if (p->options & ofCenterX)
-        p->origin.x = (size.x - p->size.x) / 2;
+        p->origin.x = std::max(0, (size.x - p->size.x) / 2);
     if (p->options & ofCenterY)
-        p->origin.y = (size.y - p->size.y) / 2;
+        p->origin.y = std::max(0, (size.y - p->size.y) / 2);
     ushort saveState = p->state;
     p->hide();
     insertView(p, target);
@@ -453,14 +455,32 @@ void doExpose(TView *p, void *enable)
 
 void doAwaken(TView *p, void *) { p->awaken(); }
 
-void doCalcChange(TView *p, void *d)
-{
-    TRect r;
-    p->calcBounds(r, *static_cast<TPoint *>(d));
-    p->changeBounds(r);
-}
-
 }  // namespace
+
+// The grow modes and size limits say where p goes. They are applied to
+// where p was before the owner's size first changed, not to where the last
+// change left it, so that nothing a smaller size cut off is lost: a view
+// cut to a tiny screen is whole again when the screen is.
+void TGroup::doCalcChange(TView *p, void *delta)
+{
+    TPoint ownerSize = p->owner->size;
+    TRect now = p->getBounds();
+    TView::ResizeAnchor &a = p->resizeAnchor;
+    if (!a.set || now != a.placedBounds) {
+        // Placed anew since (moved, resized, inserted): start from there.
+        a.fromBounds = now;
+        a.fromOwnerSize = ownerSize - *static_cast<TPoint *>(delta);
+        a.set = true;
+    }
+    // calcBounds grows the view's own bounds: for a moment they are the
+    // ones to start from.
+    p->setBounds(a.fromBounds);
+    TRect r;
+    p->calcBounds(r, ownerSize - a.fromOwnerSize);
+    p->setBounds(now);
+    p->changeBounds(r);
+    a.placedBounds = p->getBounds();
+}
 
 void TGroup::setState(ushort aState, Boolean enable)
 {

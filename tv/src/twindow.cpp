@@ -328,6 +328,15 @@ void TWindow::sizeLimits(TPoint &min, TPoint &max)
     min = minWinSize;
 }
 
+void TWindow::calcBounds(TRect &bounds, TPoint delta)
+{
+    TView::calcBounds(bounds, delta);
+    TPoint o = bounds.a;
+    o.x = std::max(0, std::min(o.x, owner->size.x - size.x));
+    o.y = std::max(0, std::min(o.y, owner->size.y - size.y));
+    bounds = TRect(o.x, o.y, o.x + size.x, o.y + size.y);
+}
+
 void TWindow::zoom()
 {
     TPoint minSize, maxSize;

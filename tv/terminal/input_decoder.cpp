@@ -219,6 +219,14 @@ int InputDecoder::msUntilDue(int64_t nowMs) const
     return left > 0 ? int(left) : 0;
 }
 
+void InputDecoder::clear()
+{
+    held.clear();
+    ready.clear();
+    skipping = false;
+    buttonsDown = 0;
+}
+
 void InputDecoder::decode(bool flush)
 {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(held.data());

@@ -40,6 +40,9 @@ class InputDecoder {
     // stand (0: already due), or -1 when nothing is held.
     int msUntilDue(int64_t nowMs) const;
 
+    // Forgets every byte and event not yet taken, as after a fresh start.
+    void clear();
+
   private:
     // Decodes what is held; with `flush` an unfinished sequence at the end
     // is taken as it stands instead of waiting for more.

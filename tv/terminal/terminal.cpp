@@ -133,6 +133,23 @@ void onFatal(int sig)
     raise(sig);
 }
 
+// The signals whose default action ends the program, apart from SIGHUP and
+// SIGTERM (which end it the normal way, its data saved) and SIGKILL (which
+// nothing can catch). In raw mode SIGINT and SIGQUIT are keys, so they only
+// come from outside; SIGPIPE and SIGXFSZ, which a write raises, are held
+// back around the platform layer's writes. The real-time signals are added
+// at run time.
+const int endingSignals[] = {
+    SIGINT,    SIGQUIT, SIGILL,  SIGABRT, SIGBUS, SIGFPE,  SIGSEGV,   SIGTRAP, SIGSYS,
+    SIGPIPE,   SIGALRM, SIGUSR1, SIGUSR2, SIGIO,  SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
 // Installs `handler` for `sig` unless the program already chose something
 // other than the default for it.
 void catchSignal(int sig, void (*handler)(int), int flags)
@@ -300,6 +317,14 @@ class Terminal : public Display, public Input {
         }
     }
 
+    // Typed while nobody read: what the terminal driver still holds and
+    // what the decoder has. Signals keep their own flags.
+    void discardPending() override
+    {
+        tcflush(ttyIn, TCIFLUSH);
+        decoder.clear();
+    }
+
   private:
     void readSize()
     {
@@ -421,7 +446,9 @@ bool startTerminal()
         catchSignal(SIGTERM, onTerminate, SA_RESTART);
         catchSignal(SIGTSTP, onStop, SA_RESTART);
         catchSignal(SIGCONT, onContinue, SA_RESTART);
-        for (int sig : {SIGINT, SIGQUIT, SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGTRAP, SIGSYS})
+        for (int sig : endingSignals)
+            catchSignal(sig, onFatal, SA_RESETHAND | SA_NODEFER);
+        for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
             catchSignal(sig, onFatal, SA_RESETHAND | SA_NODEFER);
     }
     wanted = 1;

@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -217,6 +218,82 @@ TEST(TerminalPty, HangUpAndTerminateEndTheProgram)
         EXPECT_EQ(WEXITSTATUS(status), 0) << strsignal(sig);
         EXPECT_TRUE(child.restored()) << strsignal(sig);
     }
+}
+
+// Every other signal that ends the program, sent from outside: the
+// terminal is given back (modes, main screen, mouse reports off, cursor
+// shown) and the program dies of the signal as it would have. A signal
+// that something else already handles (a sanitizer's) is left to it.
+TEST(TerminalPty, EveryEndingSignalRestoresTheTerminal)
+{
+    const int signals[] = {SIGINT,  SIGQUIT,   SIGILL,   SIGABRT,      SIGBUS,  SIGFPE,
+                           SIGSEGV, SIGTRAP,   SIGSYS,   SIGPIPE,      SIGALRM, SIGUSR1,
+                           SIGUSR2, SIGIO,     SIGPROF,  SIGVTALRM,    SIGXCPU, SIGXFSZ,
+                           SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    const char cursorShown[] = "\x1b[?25h";
+    for (int sig : signals) {
+        SCOPED_TRACE(strsignal(sig));
+        struct sigaction old;
+        ASSERT_EQ(0, sigaction(sig, nullptr, &old));
+        if (old.sa_handler != SIG_DFL)
+            continue;
+        PtyChild child([] {
+            struct rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            (void)!write(STDOUT_FILENO, "<ready>", 7);
+            nextEvent();
+            return 0;
+        });
+        ASSERT_GT(child.pid, 0);
+        ASSERT_TRUE(child.readUntil("<ready>"));
+        kill(child.pid, sig);
+        int status = child.wait();
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), sig);
+        std::string after = child.output.substr(child.output.find("<ready>"));
+        for (const char *sent : {mouseOff, leaveAlternate, cursorShown})
+            EXPECT_NE(after.find(sent), std::string::npos) << "not sent: " << sent + 1;
+        EXPECT_TRUE(child.restored());
+    }
+}
+
+// Keys typed while nobody read (a transfer): dropped, a lone Esc that the
+// decoder already held included, so that only what is typed later comes.
+TEST(TerminalPty, DiscardDropsWhatWasTypedBefore)
+{
+    // Waits until the terminal holds at least n bytes not yet read.
+    auto waitForBytes = [](int n) {
+        for (int i = 0; i < 500; ++i) {
+            int held = 0;
+            if (ioctl(STDIN_FILENO, FIONREAD, &held) == 0 && held >= n)
+                return true;
+            usleep(10000);
+        }
+        return false;
+    };
+    PtyChild child([&] {
+        (void)!write(STDOUT_FILENO, "<ready>", 7);
+        InputEvent ev;
+        if (!waitForBytes(1) || tvb::input().next(ev, 0))
+            return 1;  // the Esc alone is held back for its delay
+        (void)!write(STDOUT_FILENO, "<esc>", 5);
+        if (!waitForBytes(2))
+            return 2;
+        tvb::input().discardPending();
+        (void)!write(STDOUT_FILENO, "<dropped>", 9);
+        ev = nextEvent();
+        return ev.kind == InputEvent::Key && ev.charCode == 'z' && ev.controlKeyState == 0 ? 0 : 3;
+    });
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(child.readUntil("<ready>"));
+    child.send("\x1b");
+    ASSERT_TRUE(child.readUntil("<esc>"));
+    child.send("ab");
+    ASSERT_TRUE(child.readUntil("<dropped>"));
+    child.send("z");
+    int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(TerminalPty, CrashRestoresTheTerminal)

@@ -82,6 +82,11 @@ class TEventQueue {
 
     // Forgets held buttons, the last click and any input not yet taken.
     static void reset();
+    // Drops the keys and mouse input that came while nothing took it (a
+    // long operation that does not run the event loop), the device's own
+    // included, so that what follows waits for input given after this.
+    // Requests to end or to resize are kept.
+    static void discardPending();
 
     static ushort doubleDelay;    // ticks between the presses of a double click
     static ushort repeatDelay;    // ticks before the first evMouseAuto

@@ -242,6 +242,18 @@ class TView : public TObject, public TStreamable {
     void change(uchar mode, TPoint delta, TPoint &p, TPoint &s, ushort ctrlState);
     void writeCells(short x, short y, short w, short h, const ushort *b, int stride);
 
+    // Where the owner's last change of size put the view (placedBounds),
+    // and what that started from: the view's bounds and the owner's size
+    // before any such change cut or moved it. While the view keeps the
+    // bounds it was given, the next change starts from the same place, so
+    // a return to an earlier size gives back exactly the earlier bounds.
+    struct ResizeAnchor {
+        bool set = false;
+        TRect fromBounds, placedBounds;
+        TPoint fromOwnerSize{};
+    } resizeAnchor;
+    friend class TGroup;
+
     const char *streamableName() const override { return name; }
     bool streamOrphan() const override { return owner == nullptr; }
 
@@ -324,6 +336,8 @@ class TGroup : public TView {
     void focusView(TView *p, Boolean enable);
     void selectView(TView *p, Boolean enable);
     TView *findNext(Boolean forwards);
+    // Gives subview p its bounds after this group's size changed by delta.
+    static void doCalcChange(TView *p, void *delta);
 
     const char *streamableName() const override { return name; }
 
@@ -395,6 +409,11 @@ class TWindow : public TGroup, public virtual TWindowInit {
     static TFrame *initFrame(TRect);
     void setState(ushort aState, Boolean enable) override;
     void sizeLimits(TPoint &min, TPoint &max) override;
+    // When its owner changes size, a window keeps its own size (cut off
+    // while the owner is smaller), moves as its grow mode says, and is then
+    // moved back into the owner as far as it fits, its top-left corner
+    // first, so that its frame stays within reach.
+    void calcBounds(TRect &bounds, TPoint delta) override;
     // Defined with TScrollBar, in the framework's second layer.
     TScrollBar *standardScrollBar(ushort aOptions);
     virtual void zoom();
