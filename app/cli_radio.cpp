@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
+#include "app/datafile.h"
 #include "app/observers.h"
 #include "app/progress.h"
 #include "link/radio_io.h"
@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char ConfigFile[] = "kv4720.cfg";
 const char BackupFolder[] = "backups";
 
 struct TransferOptions {
@@ -54,9 +53,10 @@ radio::Port chosenPort(const std::string &given)
 {
     if (!given.empty())
         return radio::portFromText(given);
-    std::ifstream cfg(ConfigFile);
     // As at the program's start: COM2 until the file says otherwise.
-    return radio::Port::com(radio::configuredPort(cfg ? &cfg : nullptr, 2));
+    short port = 2;
+    readConfiguredPort(port);
+    return radio::Port::com(port);
 }
 
 // The texts the link writes on the screen's row 12 have no place here.

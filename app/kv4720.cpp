@@ -25,7 +25,6 @@
 #include <cstring>
 #include <memory>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -47,12 +46,9 @@
 namespace {
 
 const char DefaultDataFile[] = "kv4720.dat";
-const char ConfigFile[] = "kv4720.cfg";
 const char DataFileWildcard[] = "*.DAT";
 const ushort HelpWindowContext = 500;
 const ushort FileHistory = 100;
-// More than the configuration file's one line ever needs.
-const std::size_t ConfigFileLimit = 4096;
 
 void showError(const char *text) { messageBox(text, mfError | mfOKButton); }
 
@@ -322,14 +318,7 @@ void TMyApp::outOfMemory() { showError("Not enough memory available to complete 
 
 // ---- Configuration and data files ----
 
-Boolean TMyApp::readParameters()
-{
-    std::string text;
-    const bool opened = platform::readRegularFile(ConfigFile, text, ConfigFileLimit);
-    std::istringstream cfg(text);
-    Port = short(radio::configuredPort(opened ? &cfg : nullptr, Port));
-    return opened ? False : True;
-}
+Boolean TMyApp::readParameters() { return readConfiguredPort(Port) ? False : True; }
 
 // Saved as the data file is, so that a failed write keeps the old port.
 Boolean TMyApp::saveParameters()

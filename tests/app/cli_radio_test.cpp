@@ -45,7 +45,7 @@ TEST_F(RadioCommandTest, WhatIsNoDataFileIsRefusedBeforeThePort)
     writeBytes("long.dat", defaultDataFile() + "x");
     fs::create_directory("folder.dat");
     for (const char *command : {"write", "verify"}) {
-        for (const char *name : {"missing.dat", "short.dat", "folder.dat"}) {
+        for (const char *name : {"missing.dat", "short.dat", "long.dat", "folder.dat"}) {
             SCOPED_TRACE(std::string(command) + " " + name);
             CommandOutcome r = run({command, name});
             expectFailure(r, ExitUsage, name);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -71,8 +73,10 @@ TEST_F(CommandLineTest, UsageErrors)
 TEST_F(CommandLineTest, ReportRefusesWhatIsNoDataFile)
 {
     writeBytes("short.dat", defaultDataFile().substr(0, 100));
+    writeBytes("long.dat", defaultDataFile() + std::string(3300, '\0'));
     fs::create_directory("folder.dat");
-    for (const char *name : {"missing.dat", "short.dat", "folder.dat"}) {
+    ::mkfifo("fifo.dat", 0600);
+    for (const char *name : {"missing.dat", "short.dat", "long.dat", "folder.dat", "fifo.dat"}) {
         SCOPED_TRACE(name);
         expectFailure(run({"report", name}), ExitUsage, name);
     }
