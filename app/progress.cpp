@@ -17,9 +17,12 @@ namespace {
 const double TickSeconds = 65536.0 / 1193182.0;
 const double CharSeconds = 10.0 / 9600.0;
 
-// A timer of t ticks started as a tick begins (the link starts one right
-// after the last ran out) runs t + 1 tick periods.
+// A timer of t ticks runs out as the (t + 1)th tick after its start
+// begins: t + 1 periods when it starts as a tick begins (right after the
+// one before ran out), t + 1/2 on average when it starts anywhere else
+// (after an echo, after the last byte of a dump).
 double timer(int ticks) { return (ticks + 1) * TickSeconds; }
+double firstTimer(int ticks) { return (ticks + 0.5) * TickSeconds; }
 double chars(const std::string &text) { return static_cast<double>(text.size()) * CharSeconds; }
 
 using namespace linkTiming;
@@ -29,9 +32,9 @@ using namespace linkTiming;
 double recordLine() { return (hexrec::RecordLength + 2) * CharSeconds; }
 std::string withLineEnd(const char *record) { return std::string(record) + "\r\n"; }
 
-double linkSetUp() { return timer(QuietTicks) + timer(QuietTicks) + timer(AsciiTicks); }
+double linkSetUp() { return firstTimer(QuietTicks) + timer(QuietTicks) + timer(AsciiTicks); }
 
-double closing() { return timer(ClosePauseTicks); }
+double closing() { return firstTimer(ClosePauseTicks); }
 
 // A dump phase: the link (when it is part of the phase), the dump command
 // and range line echoed, the extended address record; then the records at
@@ -45,7 +48,7 @@ ProgressPhase dumpPhase(const char *name, bool withLink)
                     chars(withLineEnd(hexrec::SegmentRecord));
     p.lines = hexrec::DataRecords;
     p.lineSeconds = recordLine();
-    p.tailSeconds = timer(SilenceTicks) + chars("*RST\r\n") + closing();
+    p.tailSeconds = firstTimer(SilenceTicks) + chars("*RST\r\n") + closing();
     return p;
 }
 

@@ -1,10 +1,17 @@
 // Measures the command line as a script meets it: the wall time of
-// `kv4720 report` from start to exit, its standard output read through a
-// pipe. Prints the figures beside their targets; it checks nothing.
+// `kv4720 report` and `kv4720 ports` from start to exit, their standard
+// output read through a pipe; then a whole `kv4720 write` (backup, download,
+// read-back) against kv4720-sim on a pseudo-terminal, against the
+// protocol's pace for the same work (link set-up, pauses and the
+// characters awaited: the plan the progress display counts down), and the
+// processor time it took. Prints the figures beside their targets; it
+// checks nothing.
 //
-//   cli_bench [RUNS]
+//   cli_bench [RUNS] [--no-radio]
 
 #include "app/datafile.h"
+#include "app/progress.h"
+#include "tests/support/sim_radio.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -17,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,7 +110,14 @@ void timeCommand(const char *title, const fs::path &dir, const std::vector<std::
 
 int main(int argc, char **argv)
 {
-    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    int runs = 21;
+    bool noRadio = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-radio") == 0)
+            noRadio = true;
+        else
+            runs = std::max(1, std::atoi(argv[i]));
+    }
     fs::path dir = fs::temp_directory_path() / ("kv4720-cli-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
 
@@ -123,6 +138,28 @@ int main(int argc, char **argv)
     std::printf("kv4720 commands, %d runs each\n", runs);
     timeCommand("report", dir, {"report", "fleet.dat"}, runs);
     timeCommand("report --printer", dir, {"report", "fleet.dat", "--printer"}, runs);
+    timeCommand("ports", dir, {"ports"}, runs);
+
+    if (!noRadio) {
+        testsupport::SimRadio radio;
+        if (!radio.ok()) {
+            std::fprintf(stderr, "cli_bench: the emulator did not start\n");
+            return 1;
+        }
+        Timed t = runProgram(dir, {"write", "fleet.dat", "--port", radio.linkPath(), "--quiet"});
+        const double floor = ProgressPlan::write(true).seconds();
+        if (!WIFEXITED(t.status) || WEXITSTATUS(t.status) != 0) {
+            std::fprintf(stderr, "cli_bench: the write failed (status %d)\n", t.status);
+            return 1;
+        }
+        std::printf("kv4720 write (backup, download, read-back and compare) against kv4720-sim\n");
+        std::printf("  wall time          %9.3f s\n", t.wallMs / 1e3);
+        std::printf("  protocol pace      %9.3f s  (a Write and the backup's dump)\n", floor);
+        std::printf("  wall / pace        %9.4f    (target at most 1.01)\n",
+                    t.wallMs / 1e3 / floor);
+        std::printf("  CPU user+system    %9.3f s  = %.3f %% of one core (target at most 1 %%)\n",
+                    t.cpuMs / 1e3, 100.0 * t.cpuMs / t.wallMs);
+    }
     fs::remove_all(dir);
     return 0;
 }

@@ -27,13 +27,14 @@ struct Clock {
 
 TEST(ProgressPlan, TimesFollowTheLinksPace)
 {
-    // Link set-up: timers of 18, 18 and 54 ticks, each running one tick
-    // longer than its length when started as a tick begins.
-    const double link = (19 + 19 + 55) * Tick;
+    // Link set-up: timers of 18, 18 and 54 ticks; the first starts
+    // anywhere in a tick (half a tick more on average), the others as a
+    // tick begins (a whole tick more).
+    const double link = (18.5 + 19 + 55) * Tick;
     // A dump: 204 records of 45 characters, the 18-tick silence after it,
     // the closing pause, and a few short commands.
     const double dumpLines = 204 * 45 * Char;
-    const double dumpEnd = 19 * Tick + 19 * Tick;
+    const double dumpEnd = 18.5 * Tick + 18.5 * Tick;
     // A download: 205 lines, each paced by its 2-tick pause (3 periods),
     // during which its 45 characters (47 ms) go out.
     const double download = 205 * 3 * Tick;
@@ -49,7 +50,7 @@ TEST(ProgressPlan, TimesFollowTheLinksPace)
     ProgressPlan write = ProgressPlan::write(false);
     EXPECT_EQ(-1, write.find("Backup"));
     EXPECT_EQ(205, write.phases[static_cast<size_t>(write.find("Write"))].lines);
-    EXPECT_NEAR(2 * link + download + 19 * Tick + dumpLines + dumpEnd, write.seconds(), 0.1);
+    EXPECT_NEAR(2 * link + download + 18.5 * Tick + dumpLines + dumpEnd, write.seconds(), 0.1);
     EXPECT_GT(write.seconds(), 55);
     EXPECT_LT(write.seconds(), 60);
 
