@@ -320,7 +320,7 @@ int runWrite(CommandLine &commands, const TransferOptions &o)
                                   "write again");
     }
     if (!r.ok())
-        return run.failure(r, "while it was written", "");
+        return run.failure(r, "while it was written", "then write again");
     return run.finish(ExitDone);
 }
 
@@ -365,7 +365,7 @@ int runVerify(CommandLine &commands, const TransferOptions &o)
     if (run.stopped())
         return run.stoppedFailure("while the radio was read; it is unchanged", "verify again");
     if (!r.ok())
-        return run.failure(r, "while it was read", "");
+        return run.failure(r, "while it was read", "then verify again");
     return run.finish(ExitDone);
 }
 

@@ -143,14 +143,15 @@ void TraceWriter::stage(LinkStage s)
 void TraceWriter::portOpened(int comNo, const char *device)
 {
     flushReceived();
-    line("port  COM" + std::to_string(comNo) + " is " + device + ": opened");
+    line("port  " + std::string(device) + " opened as COM" + std::to_string(comNo));
 }
 
 void TraceWriter::portRefused(int comNo, const char *device, int osError)
 {
     flushReceived();
     std::string why = osError != 0 ? std::strerror(osError) : "already open in this program";
-    line("port  COM" + std::to_string(comNo) + " is " + device + ": cannot be opened: " + why);
+    line("port  " + std::string(device) + " as COM" + std::to_string(comNo) +
+         " cannot be opened: " + why);
 }
 
 void TraceWriter::sent(const char *data, std::size_t length)
