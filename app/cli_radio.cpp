@@ -36,17 +36,6 @@ struct TransferOptions {
     bool force = false;     // read
 };
 
-// The options every radio command takes.
-void addTransferOptions(CLI::App *command, TransferOptions &o)
-{
-    command->add_option("--port", o.port,
-                        "COM1 to COM4 or a device path (default: the port of kv4720.cfg, "
-                        "else COM1)");
-    command->add_option("--trace", o.trace,
-                        "Append every line sent and received and every wait to this file");
-    command->add_flag("-q,--quiet", o.quiet, "Show no progress, only errors");
-}
-
 // The port a command uses: the one given, else the one the full-screen
 // program would use.
 radio::Port chosenPort(const std::string &given)
@@ -371,36 +360,53 @@ int runVerify(CommandLine &commands, const TransferOptions &o)
 
 }  // namespace
 
+namespace {
+
+// A radio command: FILE, the options every radio command takes, and what
+// runs it. The command's own options go to the result.
+CLI::App *addTransferCommand(CommandLine &commands, const char *name, const char *summary,
+                             const char *details, const char *fileHelp,
+                             int (*run)(CommandLine &, const TransferOptions &),
+                             std::shared_ptr<TransferOptions> &options)
+{
+    options = std::make_shared<TransferOptions>();
+    auto o = options;
+    CLI::App *command =
+        commands.add(name, summary, details, [&commands, o, run] { return run(commands, *o); });
+    command->add_option("FILE", o->file, fileHelp)->required()->type_name("");
+    command
+        ->add_option("--port", o->port,
+                     "COM1 to COM4 or a device path (default: the port of kv4720.cfg, "
+                     "else COM1)")
+        ->type_name("P");
+    command
+        ->add_option("--trace", o->trace,
+                     "Append every line sent and received and every wait to the file T")
+        ->type_name("T");
+    command->add_flag("-q,--quiet", o->quiet, "Show no progress, only errors");
+    return command;
+}
+
+}  // namespace
+
 void addRadioCommands(CommandLine &commands)
 {
-    auto write = std::make_shared<TransferOptions>();
-    CLI::App *w = commands.add(
-        "write", "Back up the radio, then write a data file to it and check it",
+    std::shared_ptr<TransferOptions> o;
+    addTransferCommand(
+        commands, "write", "Back up the radio, then write a data file to it and check it",
         "Before a single line is sent, the radio is read into\n"
         "backups/YYYYMMDD-HHMMSS-<device>.dat; if it cannot be read, nothing is\n"
         "written. Then the data set goes to the radio and is read back and compared,\n"
         "as Program / Write does; write.hex and read.hex are written as it writes them.",
-        [&commands, write] { return runWrite(commands, *write); });
-    w->add_option("FILE", write->file, "The data file to write")->required()->type_name("");
-    addTransferOptions(w, *write);
-    w->add_flag("--no-backup", write->noBackup, "Write without reading the radio first");
-
-    auto read = std::make_shared<TransferOptions>();
-    CLI::App *r = commands.add(
-        "read", "Read the radio into a new data file",
-        "The records come out as Program / Read leaves them (the comment line empty);\n"
-        "the file is saved the safe way the program saves.",
-        [&commands, read] { return runRead(commands, *read); });
-    r->add_option("FILE", read->file, "The data file to create")->required()->type_name("");
-    addTransferOptions(r, *read);
-    r->add_flag("--force", read->force, "Replace FILE if it exists");
-
-    auto verify = std::make_shared<TransferOptions>();
-    CLI::App *v = commands.add(
-        "verify", "Compare the radio with a data file",
-        "As Program / Verify does; on a difference, the first differing radio address\n"
-        "and both bytes are named, and the exit code is 1.",
-        [&commands, verify] { return runVerify(commands, *verify); });
-    v->add_option("FILE", verify->file, "The data file to compare with")->required()->type_name("");
-    addTransferOptions(v, *verify);
+        "The data file to write", runWrite, o)
+        ->add_flag("--no-backup", o->noBackup, "Write without reading the radio first");
+    addTransferCommand(commands, "read", "Read the radio into a new data file",
+                       "The records come out as Program / Read leaves them (the comment line "
+                       "empty);\nthe file is saved the safe way the program saves.",
+                       "The data file to create", runRead, o)
+        ->add_flag("--force", o->force, "Replace FILE if it exists");
+    addTransferCommand(commands, "verify", "Compare the radio with a data file",
+                       "As Program / Verify does; on a difference, the first differing radio "
+                       "address\nand both bytes are named, and the exit code is 1.",
+                       "The data file to compare with", runVerify, o);
 }
