@@ -23,6 +23,7 @@ void ScreenConsole::write(const char *text)
         if (x >= 0 && y >= 0 && x < TScreen::screenWidth && y < TScreen::screenHeight) {
             ushort &cell = TScreen::screenBuffer[y * TScreen::screenWidth + x];
             cell = ushort((cell & 0xFF00) | uchar(*p));
+            TScreen::markDamage(x, y, 1);
         }
         ++col_;
     }

@@ -49,6 +49,7 @@ int take(portBase &port)
 // Discards whatever arrives until the timer runs out.
 void discardUntil(portBase &port, Timer &timer)
 {
+    port.expect(0, timer);
     while (!timer.expired() && Link_stop == 0) {
         if (port.rca())
             take(port);
@@ -136,6 +137,7 @@ Boolean wait(portBase &port, const char *data, int show)
     std::string window(n, '\0');
     linkObserver().waitBegan(data, WaitTicks);
     Timer timer(WaitTicks);
+    port.expect(static_cast<int>(n), timer);
     Boolean status = True;
     while (!timer.expired() && Link_stop == 0) {
         if (!port.rca())
@@ -290,6 +292,7 @@ int writeData(std::istream &is, int comNo)
             curAddrs[i] = line[3 + i];
         showAt(40, 12, curAddrs);
         linkObserver().sent(line, len);
+        port.sendTogether(static_cast<int>(len));
         for (const char *p = line; *p; ++p) {
             timer.set(RetryTicks);
             while (port.put(static_cast<unsigned char>(*p)) == -1 && !timer.expired()) {

@@ -315,7 +315,7 @@ std::string userName(uid_t uid)
 // (The lock table would tell about locks without taking one, but reading
 // it first waits out the kernel's grace period, some 15 ms when it has been
 // idle: too long for a listing that has to be quick.)
-void probe(const Host &host, SerialDevice &d)
+void probe(const Host &host, PortDevice &d)
 {
     struct stat st;
     if (!host.stat(d.node, st)) {
@@ -635,7 +635,7 @@ std::string ttylessHint(const TtylessAdapter &t)
 }
 
 // The state column of the listing.
-std::string stateText(const SerialDevice &d)
+std::string stateText(const PortDevice &d)
 {
     if (!d.exists) {
         if (d.error == ENOENT || d.error == ENOTDIR)
@@ -815,7 +815,7 @@ PortListing listSerialPorts(const std::string &root)
 
     // Each node once: probed, then all of them looked for among the open
     // files of every process at once.
-    std::map<std::string, SerialDevice> states;
+    std::map<std::string, PortDevice> states;
     auto want = [&](const std::string &path) {
         std::string node = host.follow(path);
         states[node].node = node;
@@ -837,7 +837,7 @@ PortListing listSerialPorts(const std::string &root)
     std::vector<std::string> unnamed;
     std::vector<Holders> lockHolders;
     for (size_t i = 0; i < present.size(); ++i) {
-        SerialDevice &d = states[present[i]];
+        PortDevice &d = states[present[i]];
         d.holders = holders[i];
         d.held = d.held || !d.holders.empty();
         d.usb = usbAdapterOf(host, d.node);
@@ -850,7 +850,7 @@ PortListing listSerialPorts(const std::string &root)
         states[unnamed[i]].holders = lockHolders[i];
 
     auto stateFor = [&](const std::string &path, const std::string &node) {
-        SerialDevice d = states[node];
+        PortDevice d = states[node];
         d.path = path;
         return d;
     };
@@ -877,22 +877,22 @@ std::string formatPortListing(const PortListing &listing)
     if (listing.devices.empty())
         out += "No serial devices found.\n";
     std::vector<std::vector<std::string>> rows;
-    for (const SerialDevice &d : listing.devices)
+    for (const PortDevice &d : listing.devices)
         rows.push_back({d.path, stateText(d), d.usb.vendorId.empty() ? "" : adapterText(d.usb)});
     // Each device's by-id links go on indented lines below it.
     std::istringstream lines(table(rows));
     std::string line;
-    for (const SerialDevice &d : listing.devices) {
+    for (const PortDevice &d : listing.devices) {
         std::getline(lines, line);
         out += line + "\n";
-        for (const SerialDevice &link : listing.links) {
+        for (const PortDevice &link : listing.links) {
             if (link.node == d.node)
                 out += "    " + link.path + "\n";
         }
     }
-    for (const SerialDevice &link : listing.links) {
+    for (const PortDevice &link : listing.links) {
         const bool shown = std::any_of(listing.devices.begin(), listing.devices.end(),
-                                       [&](const SerialDevice &d) { return d.node == link.node; });
+                                       [&](const PortDevice &d) { return d.node == link.node; });
         if (!shown)
             out += link.path + " -> " + link.node + ": " + stateText(link) + "\n";
     }

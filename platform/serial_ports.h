@@ -50,7 +50,7 @@ struct UsbAdapter {
 };
 
 // One serial device as named: a PC port, a USB adapter's tty, a link to one.
-struct SerialDevice {
+struct PortDevice {
     std::string path;      // as named or found: "/dev/serial/by-id/usb-...", "/dev/ttyUSB0"
     std::string node;      // the device node it leads to after links: "/dev/ttyUSB0"
     bool exists = false;   // the node is there with a device behind it
@@ -66,7 +66,7 @@ struct SerialDevice {
 struct ComPort {
     int number = 0;
     bool fromEnvironment = false;  // $KV4720_COMn names the device
-    SerialDevice device;
+    PortDevice device;
 };
 
 // A USB serial adapter that has no tty, and what may have kept it from
@@ -88,8 +88,8 @@ struct SerialDeviceNames {
 // Everything the port listing shows.
 struct PortListing {
     std::array<ComPort, 4> com;
-    std::vector<SerialDevice> devices;  // the serial devices that exist, sorted
-    std::vector<SerialDevice> links;    // every /dev/serial/by-id link, sorted, dangling ones too
+    std::vector<PortDevice> devices;  // the serial devices that exist, sorted
+    std::vector<PortDevice> links;    // every /dev/serial/by-id link, sorted, dangling ones too
     std::vector<TtylessAdapter> ttyless;
 };
 

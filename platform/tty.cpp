@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <fcntl.h>
@@ -46,15 +47,53 @@ bool settingsTook(const termios &want, const termios &got)
 
 bool unsupported(int e) { return e == ENOTTY || e == EINVAL || e == EOPNOTSUPP; }
 
-}  // namespace
-
-int Tty::fail()
+// Closes what a failed open left half done, keeping the failure's errno.
+template <class Device> int closeAndFail(Device &device)
 {
     int e = errno;
-    close();
+    device.close();
     errno = e;
     return TtyErrFail;
 }
+
+bool wouldBlock(int e) { return e == EAGAIN || e == EWOULDBLOCK; }
+
+// read() and write(), retried when a signal interrupts them.
+ssize_t readRetrying(int fd, uint8_t *buf, size_t len)
+{
+    ssize_t n;
+    do
+        n = ::read(fd, buf, len);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+ssize_t writeRetrying(int fd, const uint8_t *buf, size_t len)
+{
+    ssize_t n;
+    do
+        n = ::write(fd, buf, len);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+timespec toTimespec(long long ns)
+{
+    if (ns < 0)
+        ns = 0;
+    return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
+// Sleeps on one descriptor; gives its revents, or 0 when the time ran out
+// or a signal came. A negative timeoutNs waits without limit.
+short pollOne(int fd, bool wantRead, bool wantWrite, long long timeoutNs, const sigset_t *mask)
+{
+    pollfd p{fd, static_cast<short>((wantRead ? POLLIN : 0) | (wantWrite ? POLLOUT : 0)), 0};
+    timespec ts = toTimespec(timeoutNs);
+    return ppoll(&p, 1, timeoutNs < 0 ? nullptr : &ts, mask) > 0 ? p.revents : 0;
+}
+
+}  // namespace
 
 int Tty::open(const char *path)
 {
@@ -62,43 +101,44 @@ int Tty::open(const char *path)
         return TtyErrArg;
     hangup = false;
     hupSeen = false;
+    noModemLines = false;
     fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return TtyErrFail;
     if (!isatty(fd)) {
         errno = ENOTTY;
-        return fail();
+        return closeAndFail(*this);
     }
     // The lock keeps out every other program that locks (root ignores
     // TIOCEXCL); TIOCEXCL keeps out those that do not.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
             errno = EBUSY;
-        return fail();
+        return closeAndFail(*this);
     }
     // Root gets past another program's exclusive mark, but the port is
     // still that program's (and closing would clear the mark it relies on).
     int marked = 0;
     if (ioctl(fd, TIOCGEXCL, &marked) == 0 && marked) {
         errno = EBUSY;
-        return fail();
+        return closeAndFail(*this);
     }
     if (ioctl(fd, TIOCEXCL) == 0)
         exclusive = true;
     else if (!unsupported(errno))
-        return fail();
+        return closeAndFail(*this);
     termios want;
     if (tcgetattr(fd, &want) != 0)
-        return fail();
+        return closeAndFail(*this);
     makeLineSettings(want);
     if (tcsetattr(fd, TCSANOW, &want) != 0)
-        return fail();
+        return closeAndFail(*this);
     termios got;
     if (tcgetattr(fd, &got) != 0)
-        return fail();
+        return closeAndFail(*this);
     if (!settingsTook(want, got)) {
         errno = EINVAL;
-        return fail();
+        return closeAndFail(*this);
     }
     return 0;
 }
@@ -126,26 +166,22 @@ int Tty::read(uint8_t *buf, size_t len)
         return TtyErrArg;
     if (hangup)
         return 0;
-    for (;;) {
-        ssize_t n = ::read(fd, buf, len);
-        if (n > 0)
-            return static_cast<int>(n);
-        if (n == 0) {
-            markHungUp();
-            return 0;
-        }
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // Poll said "hung up" and there is nothing left to read.
-            if (hupSeen)
-                markHungUp();
-            return 0;
-        }
-        if (errno == EIO || errno == ENXIO)
-            markHungUp();
-        return TtyErrFail;
+    ssize_t n = readRetrying(fd, buf, len);
+    if (n > 0)
+        return static_cast<int>(n);
+    if (n == 0) {
+        markHungUp();
+        return 0;
     }
+    if (wouldBlock(errno)) {
+        // Poll said "hung up" and there is nothing left to read.
+        if (hupSeen)
+            markHungUp();
+        return 0;
+    }
+    if (errno == EIO || errno == ENXIO)
+        markHungUp();
+    return TtyErrFail;
 }
 
 int Tty::write(const uint8_t *buf, size_t len)
@@ -154,20 +190,16 @@ int Tty::write(const uint8_t *buf, size_t len)
         return TtyErrArg;
     if (hangup)
         return static_cast<int>(len);  // a dead line swallows what is sent
-    for (;;) {
-        ssize_t n = ::write(fd, buf, len);
-        if (n >= 0)
-            return static_cast<int>(n);
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return 0;
-        if (errno == EIO || errno == ENXIO || errno == EPIPE) {
-            markHungUp();
-            return static_cast<int>(len);
-        }
-        return TtyErrFail;
+    ssize_t n = writeRetrying(fd, buf, len);
+    if (n >= 0)
+        return static_cast<int>(n);
+    if (wouldBlock(errno))
+        return 0;
+    if (errno == EIO || errno == ENXIO || errno == EPIPE) {
+        markHungUp();
+        return static_cast<int>(len);
     }
+    return TtyErrFail;
 }
 
 int Tty::outputQueued()
@@ -185,8 +217,8 @@ int Tty::modemLines()
     if (fd < 0)
         return TtyErrArg;
     int m = 0;
-    if (ioctl(fd, TIOCMGET, &m) != 0)
-        return unsupported(errno) ? TtyErrSupp : TtyErrFail;
+    if (noModemLines || ioctl(fd, TIOCMGET, &m) != 0)
+        return modemLinesFailed();
     return ((m & TIOCM_DTR) ? TtyDTR : 0) | ((m & TIOCM_RTS) ? TtyRTS : 0) |
            ((m & TIOCM_CTS) ? TtyCTS : 0) | ((m & TIOCM_DSR) ? TtyDSR : 0) |
            ((m & TIOCM_RI) ? TtyRI : 0) | ((m & TIOCM_CD) ? TtyDCD : 0);
@@ -197,13 +229,25 @@ int Tty::setModemLines(int bits)
     if (fd < 0)
         return TtyErrArg;
     int m = 0;
-    if (ioctl(fd, TIOCMGET, &m) != 0)
-        return unsupported(errno) ? TtyErrSupp : TtyErrFail;
+    if (noModemLines || ioctl(fd, TIOCMGET, &m) != 0)
+        return modemLinesFailed();
     m &= ~(TIOCM_DTR | TIOCM_RTS);
     m |= ((bits & TtyDTR) ? TIOCM_DTR : 0) | ((bits & TtyRTS) ? TIOCM_RTS : 0);
     if (ioctl(fd, TIOCMSET, &m) != 0)
-        return unsupported(errno) ? TtyErrSupp : TtyErrFail;
+        return modemLinesFailed();
     return 0;
+}
+
+// A device without modem lines (a pseudo-terminal) is not asked again
+// while it stays open: the driver looks at the lines on every tick.
+int Tty::modemLinesFailed()
+{
+    if (noModemLines)
+        return TtyErrSupp;
+    if (!unsupported(errno))
+        return TtyErrFail;
+    noModemLines = true;
+    return TtyErrSupp;
 }
 
 int Tty::setBreak(bool on)
@@ -242,28 +286,95 @@ int Tty::setSpeed(long rate)
 
 int Tty::waitReady(bool wantRead, bool wantWrite, long long timeoutNs)
 {
-    if (timeoutNs < 0)
-        timeoutNs = 0;
-    timespec ts{static_cast<time_t>(timeoutNs / 1000000000),
-                static_cast<long>(timeoutNs % 1000000000)};
     if (fd < 0 || hangup || (!wantRead && !wantWrite)) {
         // Nothing to watch: only the time passes.
+        timespec ts = toTimespec(timeoutNs);
         while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
         }
         return 0;
     }
-    pollfd p{fd, static_cast<short>((wantRead ? POLLIN : 0) | (wantWrite ? POLLOUT : 0)), 0};
-    int r = ppoll(&p, 1, &ts, nullptr);
-    if (r <= 0)
-        return 0;
-    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    short revents = pollOne(fd, wantRead, wantWrite, timeoutNs < 0 ? 0 : timeoutNs, nullptr);
+    if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
         // Bytes that arrived before the hang-up are still worth reading.
         hupSeen = true;
-        if (!(p.revents & POLLIN))
+        if (!(revents & POLLIN))
             markHungUp();
-        return (p.revents & POLLIN) ? 1 : 0;
+        return (revents & POLLIN) ? 1 : 0;
     }
-    return ((p.revents & POLLIN) ? 1 : 0) | ((p.revents & POLLOUT) ? 2 : 0);
+    return ((revents & POLLIN) ? 1 : 0) | ((revents & POLLOUT) ? 2 : 0);
+}
+
+namespace {
+SerialDeviceFactory *deviceFactory = nullptr;
+}  // namespace
+
+void setSerialDeviceFactory(SerialDeviceFactory *factory) { deviceFactory = factory; }
+
+std::unique_ptr<SerialDevice> makeSerialDevice(const char *path)
+{
+    if (deviceFactory) {
+        if (std::unique_ptr<SerialDevice> device = deviceFactory->make(path))
+            return device;
+    }
+    return std::make_unique<Tty>();
+}
+
+int PtyMaster::open()
+{
+    if (master >= 0)
+        return TtyErrArg;
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const char *name = nullptr;
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !(name = ptsname(master)) ||
+        std::strlen(name) >= sizeof slave)
+        return closeAndFail(*this);
+    std::strcpy(slave, name);
+    slaveFd = ::open(slave, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios t;
+    if (slaveFd < 0 || tcgetattr(slaveFd, &t) != 0)
+        return closeAndFail(*this);
+    makeLineSettings(t);
+    if (tcsetattr(slaveFd, TCSANOW, &t) != 0)
+        return closeAndFail(*this);
+    return 0;
+}
+
+void PtyMaster::close()
+{
+    if (slaveFd >= 0)
+        ::close(slaveFd);
+    if (master >= 0)
+        ::close(master);
+    slaveFd = master = -1;
+    slave[0] = '\0';
+}
+
+int PtyMaster::read(uint8_t *buf, size_t len)
+{
+    if (master < 0)
+        return TtyErrArg;
+    ssize_t n = readRetrying(master, buf, len);
+    if (n >= 0)
+        return static_cast<int>(n);
+    return wouldBlock(errno) ? 0 : TtyErrFail;
+}
+
+int PtyMaster::write(const uint8_t *buf, size_t len)
+{
+    if (master < 0)
+        return TtyErrArg;
+    ssize_t n = writeRetrying(master, buf, len);
+    if (n >= 0)
+        return static_cast<int>(n);
+    return wouldBlock(errno) ? 0 : TtyErrFail;
+}
+
+int PtyMaster::waitReady(bool wantRead, bool wantWrite, long long timeoutNs, const sigset_t *mask)
+{
+    if (master < 0)
+        return TtyErrArg;
+    short revents = pollOne(master, wantRead, wantWrite, timeoutNs, mask);
+    return ((revents & POLLIN) ? 1 : 0) | ((revents & POLLOUT) ? 2 : 0);
 }
 
 namespace {

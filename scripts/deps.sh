@@ -2,12 +2,14 @@
 # Installs the Debian packages the build needs, when they are missing.
 # As root it runs apt-get; otherwise it prints the command and stops.
 #   scripts/deps.sh run    what building and running the program needs
-#   scripts/deps.sh test   that plus what the tests, sanitizers and fuzzers need
+#   scripts/deps.sh test   that plus what the tests, sanitizers, fuzzers and
+#                          benchmarks need
 set -euo pipefail
 what=${1:-run}
 pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libcli11-dev)
 if [ "$what" = test ]; then
-  pkgs+=(libgtest-dev clang libclang-rt-14-dev clang-format clang-tidy binutils tmux bash-completion)
+  pkgs+=(libgtest-dev clang libclang-rt-14-dev clang-format clang-tidy binutils tmux strace
+         bash-completion)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

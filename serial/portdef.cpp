@@ -1,5 +1,6 @@
 #include "serial/portdef.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -15,6 +16,12 @@ portDef port4(4, 0x2E8);
 namespace {
 const unsigned char XON = 0x11;
 const unsigned char XOFF = 0x13;
+// One character on the line at 9600 baud: start bit, 8 data bits, stop bit.
+const long long CharNs = 10LL * 1000000000LL / 9600;
+// A sleep that gathers bytes ends this long before the tick count changes,
+// so that a byte is taken in the tick it arrived in: the link's timers
+// count from the tick a byte is taken in.
+const long long GuardNs = CharNs;
 }  // namespace
 
 portDef::portDef(int aPortNumber, int aPortBase)
@@ -49,16 +56,21 @@ Boolean portDef::init_com(long, int, int, int)
     tx_buf = new (std::nothrow) unsigned char[TX_BUF_SIZE];
     rx_buf = new (std::nothrow) unsigned char[RX_BUF_SIZE];
     char defaultPath[32];
-    if (!tx_buf || !rx_buf ||
-        tty.open(platform::comDevicePath(portNumber, defaultPath, sizeof defaultPath)) != 0) {
+    const char *path = platform::comDevicePath(portNumber, defaultPath, sizeof defaultPath);
+    device = platform::makeSerialDevice(path);
+    if (!tx_buf || !rx_buf || device->open(path) != 0) {
         delete[] tx_buf;
         delete[] rx_buf;
         tx_buf = rx_buf = nullptr;
+        device.reset();
         used = False;
         return True;
     }
     tx_get = tx_put = rx_get = rx_put = 0;
     lastPollEmpty = false;
+    expectedLeft = sendHold = 0;
+    hinted = awaitedSilent = burst = nothingWaiting = false;
+    lastReadNs = 0;
     lcr_image = lcrWLS1 | lcrWLS0;
     // The OS raises DTR and RTS on open; the lines keep the state the
     // program last gave them instead, as a UART's control register does.
@@ -72,7 +84,7 @@ Boolean portDef::close()
     if (!used)
         return True;
     used = False;
-    tty.close();
+    device.reset();
     delete[] tx_buf;
     delete[] rx_buf;
     tx_buf = rx_buf = nullptr;
@@ -93,6 +105,8 @@ int portDef::put(unsigned char aChar)
         return -1;
     tx_buf[tx_put] = aChar;
     tx_put = (tx_put + 1) % TX_BUF_SIZE;
+    if (sendHold > 0)
+        --sendHold;
     return aChar;
 }
 
@@ -104,6 +118,7 @@ int portDef::put(const char *aStr, int aCount)
         tx_buf[tx_put] = static_cast<unsigned char>(aStr[i]);
         tx_put = (tx_put + 1) % TX_BUF_SIZE;
     }
+    sendHold = std::max(0, sendHold - aCount);
     return 0;
 }
 
@@ -127,14 +142,31 @@ unsigned portDef::tx_count()
 {
     unsigned queued = txRingCount();
     if (used) {
-        int kernel = tty.outputQueued();
+        int kernel = device->outputQueued();
         if (kernel > 0)
             queued += static_cast<unsigned>(kernel);
     }
     return queued;
 }
 
-void portDef::kick_tx() { sendQueued(); }
+void portDef::kick_tx()
+{
+    if (sendHold == 0)
+        sendQueued();
+}
+
+void portDef::expect(int count, uint16_t untilTick)
+{
+    // Bytes already in the ring count towards what is awaited; when they
+    // may be all of it, there is nothing to sleep through.
+    const int waiting = static_cast<int>(rx_count());
+    hinted = count <= 0 || count > waiting;
+    expectedLeft = count > 0 ? count - waiting : 0;
+    awaitedSilent = false;
+    deadlineTick = untilTick;
+}
+
+void portDef::sendTogether(int count) { sendHold = std::max(0, count); }
 
 void portDef::put_rx(unsigned char aChar)
 {
@@ -158,7 +190,7 @@ void portDef::sendQueued()
     bool sent = false;
     while (cts_image && txRingCount() > 0) {
         unsigned end = tx_put >= tx_get ? tx_put : TX_BUF_SIZE;
-        int n = tty.write(tx_buf + tx_get, end - tx_get);
+        int n = device->write(tx_buf + tx_get, end - tx_get);
         if (n <= 0)
             break;
         stat_tbe = tx_buf[(tx_get + static_cast<unsigned>(n) - 1) % TX_BUF_SIZE];
@@ -175,11 +207,30 @@ void portDef::interrupt_handler()
 {
     if (!used)
         return;
-    bool received = false;
+    // Nothing new can have come in whole when a wait for input has just
+    // ended without any, or within a character time of the last read.
+    if (!nothingWaiting && platform::monotonicNs() - lastReadNs >= static_cast<uint64_t>(CharNs))
+        takeReceived();
+    nothingWaiting = false;
+    sendNow();
+}
+
+// Serving the port ends any hold of sendTogether: what is queued goes now.
+void portDef::sendNow()
+{
+    sendHold = 0;
+    sendQueued();
+}
+
+// Takes what the device holds, in as few reads as the ring's room allows;
+// gives the number of bytes taken.
+int portDef::takeReceived()
+{
+    int taken = 0;
     uint8_t chunk[512];
     while (rx_buf_free() > 0) {
         size_t room = rx_buf_free() < sizeof chunk ? rx_buf_free() : sizeof chunk;
-        int n = tty.read(chunk, room);
+        int n = device->read(chunk, room);
         if (n <= 0)
             break;
         const bool drained = static_cast<size_t>(n) < room;
@@ -194,15 +245,32 @@ void portDef::interrupt_handler()
                     cts_image = 0xFF;
             }
         }
-        received = true;
+        taken += n;
         if (drained)
             break;  // the device has nothing more just now
     }
-    if (received && indicators) {
+    lastReadNs = platform::monotonicNs();
+    if (expectedLeft > 0 && taken > 0) {
+        awaitedSilent = false;
+        expectedLeft = std::max(0, expectedLeft - taken);
+        // What the caller awaited has come: the hint has done its work.
+        if (expectedLeft == 0)
+            hinted = false;
+    }
+    if (taken > 0 && indicators) {
         ++stat_int;
         showIndicators();
     }
-    sendQueued();
+    return taken;
+}
+
+// Sleeps without waking at each byte (only for room, while bytes are
+// queued), then takes all that came.
+void portDef::gather(bool wantWrite, long long ns)
+{
+    device->waitReady(false, wantWrite, ns);
+    burst = takeReceived() > 0;
+    sendNow();
 }
 
 void portDef::idle()
@@ -213,13 +281,59 @@ void portDef::idle()
     }
     // A full receive ring leaves input with the device; watching for it
     // then would wake at once, every time.
-    bool wantRead = rx_buf_free() > 0;
-    bool wantWrite = cts_image && txRingCount() > 0;
-    int ready = tty.waitReady(wantRead, wantWrite, platform::tickSource().nsToNextTick());
+    const bool wantRead = rx_buf_free() > 0;
+    const bool wantWrite = cts_image && txRingCount() > 0;
+    const long long toTick = platform::tickSource().nsToNextTick();
+    const uint16_t now = platform::tickCount();
+    if (hinted && static_cast<int16_t>(deadlineTick - now) <= 0)
+        hinted = false;  // the caller's time is up
+    // (A clock with no time to the next tick is one that moves by itself
+    // at each sleep: then only the quiet sleep below applies.)
+    if (wantRead && toTick > 0 && hinted) {
+        const long long toDeadline = toTick + static_cast<long long>(platform::nsAtTick(
+                                                  static_cast<uint16_t>(deadlineTick - now - 1)));
+        if (expectedLeft == 0) {
+            // The caller only lets time pass: sleep until its time is up.
+            gather(wantWrite, toDeadline);
+        } else if (!awaitedSilent) {
+            // Through the time of the awaited bytes at 9600 baud.
+            gather(wantWrite, std::min(expectedLeft * CharNs, toDeadline));
+            awaitedSilent = !burst;
+        } else {
+            // The awaited bytes have not begun: the first one ends the
+            // sleep.
+            quietSleep(wantRead, wantWrite, toDeadline);
+        }
+        return;
+    }
+    if (wantRead && toTick > 0 && burst) {
+        // Bytes are arriving: gather them until just before the tick count
+        // changes (or, that being too near, changes again), so that each
+        // is taken in the tick it arrived in, or at worst the next if it
+        // came in that tick's last character time.
+        gather(wantWrite, toTick > GuardNs
+                              ? toTick - GuardNs
+                              : toTick + static_cast<long long>(platform::nsAtTick(1)) - GuardNs);
+        return;
+    }
+    quietSleep(wantRead, wantWrite, toTick);
+}
+
+// Sleeps until the first byte, room, or `ns` has passed.
+void portDef::quietSleep(bool wantRead, bool wantWrite, long long ns)
+{
+    const int ready = device->waitReady(wantRead, wantWrite, ns);
+    if (ready & 1) {
+        burst = takeReceived() > 0;
+        sendNow();
+        return;
+    }
     // A wake-up by the clock stands in for the modem-status interrupt.
     if (ready == 0)
         refreshModemStatus();
-    interrupt_handler();
+    // Nothing arrived, so the caller's next poll need not read.
+    nothingWaiting = wantRead;
+    sendNow();
 }
 
 bool portDef::poll()
@@ -250,7 +364,7 @@ bool portDef::poll()
 
 void portDef::refreshModemStatus()
 {
-    int lines = used ? tty.modemLines() : platform::TtyErrArg;
+    int lines = used ? device->modemLines() : platform::TtyErrArg;
     if (lines < 0)
         return;
     unsigned char old = msr_image;
@@ -270,14 +384,14 @@ void portDef::setMCR(unsigned char value)
 {
     mcr_image = value;
     if (used)
-        tty.setModemLines(((value & mcrDTR) ? platform::TtyDTR : 0) |
-                          ((value & mcrRTS) ? platform::TtyRTS : 0));
+        device->setModemLines(((value & mcrDTR) ? platform::TtyDTR : 0) |
+                              ((value & mcrRTS) ? platform::TtyRTS : 0));
 }
 
 void portDef::setLCR(unsigned char value)
 {
     if (used && ((value ^ lcr_image) & lcrBRK))
-        tty.setBreak((value & lcrBRK) != 0);
+        device->setBreak((value & lcrBRK) != 0);
     lcr_image = value;
 }
 
@@ -319,7 +433,7 @@ void portDef::setRate(long aRate)
     while (used && tx_count() != 0 && User_break == 0)
         idle();
     if (used)
-        tty.setSpeed(aRate);
+        device->setSpeed(aRate);
 }
 
 void portDef::showIndicators()

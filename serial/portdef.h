@@ -12,11 +12,19 @@
 // that publishes it moves. One slot always stays empty, so a ring of S
 // bytes holds at most S - 1.
 //
+// The device comes from platform::makeSerialDevice when the port opens, so
+// a test can put a line of its own behind a COM port.
+//
 // The pump runs inside the facade's calls (kick_tx after queuing, service
 // and idle while waiting); idle sleeps in the OS until a byte arrives,
 // room appears, or the tick count next changes, so a waiting link costs
-// almost no processor time. A hang-up makes the port silent; bytes still
-// queued for sending are dropped into the dead line.
+// almost no processor time. While bytes are on their way it sleeps through
+// their time at 9600 baud instead of waking at each, and takes them in one
+// read in the tick they arrived in (one that came in the tick's last
+// character time may be taken in the next). A hang-up makes the port
+// silent; bytes still queued for sending are dropped into the dead line.
+
+#include <memory>
 
 #include "platform/types.h"
 
@@ -74,19 +82,29 @@ class portDef {
     unsigned rx_count() const { return (rx_put - rx_get + RX_BUF_SIZE) % RX_BUF_SIZE; }
     unsigned tx_buf_free() const { return TX_BUF_MOD - txRingCount(); }
     unsigned rx_buf_free() const { return RX_BUF_MOD - rx_count(); }
-    // Moves queued bytes to the device at once.
+    // Moves queued bytes to the device at once (unless sendTogether holds
+    // them).
     void kick_tx();
+    // Hints of the facade (portBase::expect, portBase::sendTogether): the
+    // caller now awaits `count` bytes (0: none) until the tick count
+    // reaches `untilTick`; the next `count` bytes queued go to the device
+    // together.
+    void expect(int count, uint16_t untilTick);
+    void sendTogether(int count);
 
     // Pump side of the rings.
     void put_rx(unsigned char aChar);
     unsigned char get_tx();
 
     // The pump: takes what the device has received (as much as the ring has
-    // room for; the rest waits in the kernel) and sends while allowed.
+    // room for; the rest waits in the kernel) and sends while allowed. It
+    // does not read where nothing new can have come in whole.
     void interrupt_handler();
     // Sleeps until the device has input, room for output (while bytes are
     // queued and sending is allowed), or the tick count changes; then
-    // pumps.
+    // pumps. While bytes are expected or arriving, it sleeps instead for
+    // their time at 9600 baud, up to shortly before the tick count
+    // changes, without waking at each.
     void idle();
     // Whether a byte is waiting, for the facade's polling loops: pumps, and
     // when the previous poll in this same tick also found nothing, sleeps
@@ -134,13 +152,26 @@ class portDef {
 
   private:
     unsigned txRingCount() const { return (tx_put - tx_get + TX_BUF_SIZE) % TX_BUF_SIZE; }
+    int takeReceived();
+    void gather(bool wantWrite, long long ns);
+    void quietSleep(bool wantRead, bool wantWrite, long long ns);
+    void sendNow();
     void sendQueued();
     void refreshModemStatus();
     void showIndicators();
 
-    platform::Tty tty;
+    // The open port's device (the host's tty, or what a test installed).
+    std::unique_ptr<platform::SerialDevice> device;
     bool lastPollEmpty = false;
     uint16_t lastEmptyTick = 0;
+    bool hinted = false;          // the caller said what it awaits, and until when:
+    int expectedLeft = 0;         // bytes it still awaits (0: none, it lets time pass)
+    uint16_t deadlineTick = 0;    // the tick count at which its time is up
+    bool awaitedSilent = false;   // a sleep for the awaited bytes brought none
+    int sendHold = 0;             // bytes still to be queued before sending
+    bool burst = false;           // bytes came during the last sleep
+    bool nothingWaiting = false;  // a wait for input has just ended without any
+    uint64_t lastReadNs = 0;      // monotonic time of the last read
     bool indicators = false;
     int indicatorRow = 0, indicatorCol = 0;
     unsigned char stat_int = 0, stat_tbe = ' ', stat_rca = ' ';

@@ -1,6 +1,7 @@
 #include "serial/ports.h"
 
 #include "serial/portdef.h"
+#include "serial/timer.h"
 #include <cerrno>
 #include <ctime>
 
@@ -132,6 +133,14 @@ int portBase::dcd() { return Port->getMSR() & msrDCD; }
 int portBase::rings() { return Port->ringCount(); }
 
 unsigned portBase::tx_count() { return Port->tx_count(); }
+
+void portBase::expect(int count, const Timer &timer)
+{
+    // The first tick count at which the timer reads as expired.
+    Port->expect(count, static_cast<uint16_t>(timer.start + timer.expire + 1));
+}
+
+void portBase::sendTogether(int count) { Port->sendTogether(count); }
 
 int portA::open(int aPort, long aRate, int aParity, int aDatab, int aStopb)
 {

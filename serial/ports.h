@@ -12,6 +12,7 @@
 #include "platform/types.h"
 
 class portDef;
+class Timer;
 
 // Set to non-zero to end every waiting port operation with -1.
 extern unsigned char User_break;
@@ -60,6 +61,16 @@ class portBase {
     int rings();
     // Bytes not yet on the line.
     unsigned tx_count();
+
+    // Hints that change no result, only how often the port wakes and how
+    // it hands bytes to the device. expect: the caller now awaits `count`
+    // bytes (0: none, it only lets time pass) until `timer` expires, so a
+    // waiting poll may sleep through their time at 9600 baud, or until
+    // then, instead of waking at each byte and tick. sendTogether: the
+    // next `count` bytes queued go to the device in one piece when the
+    // last is queued (or when the port is next served, if fewer come).
+    void expect(int count, const Timer &timer);
+    void sendTogether(int count);
 
     portDef *Port;
     long rate;

@@ -5,16 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <getopt.h>
-#include <poll.h>
 #include <string>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/tick.h"
+#include "platform/tty.h"
 #include "sim/monitor.h"
 
 namespace {
@@ -50,18 +48,9 @@ const char Usage[] =
     "      --hangup-after N   hang up after receiving N bytes, as a pulled cable\n"
     "  -h, --help             show this text\n";
 
-const long long ByteNs = 10LL * 1000000000LL / 9600;  // start, 8 data, stop bit
-
 volatile sig_atomic_t stopRequested = 0;
 
 void onSignal(int) { stopRequested = 1; }
-
-long long nowNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
 
 struct Options {
     std::string link, memory, log;
@@ -77,17 +66,30 @@ bool parseNumber(const char *text, int base, long &value)
     return errno == 0 && end != text && *end == '\0' && value >= 0;
 }
 
+// "N,MS": the dump's pause.
+bool parsePause(const char *text, sim::Faults &f)
+{
+    const char *comma = std::strchr(text, ',');
+    return comma && parseNumber(std::string(text, comma).c_str(), 10, f.pauseAfter) &&
+           parseNumber(comma + 1, 10, f.pauseMs);
+}
+
 // 0: run; 1: usage error; 2: help shown.
 int parseOptions(int argc, char **argv, Options &o)
 {
     enum {
         Silent = 256,
+        Garbage,
         Lower,
         NoisePrompts,
         NoiseDump,
+        NoStore,
+        BlankFirstLine,
         BadChecksum,
         BadData,
         CutAfter,
+        AnswerDelay,
+        DumpPause,
         HangupAfter
     };
     static const option longOptions[] = {
@@ -95,12 +97,17 @@ int parseOptions(int argc, char **argv, Options &o)
         {"memory", required_argument, nullptr, 'm'},
         {"log", required_argument, nullptr, 'g'},
         {"silent", no_argument, nullptr, Silent},
+        {"garbage", no_argument, nullptr, Garbage},
         {"lower-case", no_argument, nullptr, Lower},
         {"noise-prompts", no_argument, nullptr, NoisePrompts},
         {"noise-dump", no_argument, nullptr, NoiseDump},
+        {"no-store", no_argument, nullptr, NoStore},
+        {"blank-first-line", no_argument, nullptr, BlankFirstLine},
         {"bad-checksum", required_argument, nullptr, BadChecksum},
         {"bad-data", required_argument, nullptr, BadData},
         {"cut-after", required_argument, nullptr, CutAfter},
+        {"answer-delay", required_argument, nullptr, AnswerDelay},
+        {"dump-pause", required_argument, nullptr, DumpPause},
         {"hangup-after", required_argument, nullptr, HangupAfter},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
@@ -113,12 +120,17 @@ int parseOptions(int argc, char **argv, Options &o)
         case 'm': o.memory = optarg; break;
         case 'g': o.log = optarg; break;
         case Silent: o.faults.silent = true; break;
+        case Garbage: o.faults.garbage = true; break;
         case Lower: o.faults.lowerCase = true; break;
         case NoisePrompts: o.faults.noisePrompts = true; break;
         case NoiseDump: o.faults.noiseDump = true; break;
+        case NoStore: o.faults.noStore = true; break;
+        case BlankFirstLine: o.faults.blankFirstLine = true; break;
         case BadChecksum: ok = parseNumber(optarg, 16, o.faults.badChecksumAt); break;
         case BadData: ok = parseNumber(optarg, 16, o.faults.badDataAt); break;
         case CutAfter: ok = parseNumber(optarg, 10, o.faults.cutAfter); break;
+        case AnswerDelay: ok = parseNumber(optarg, 10, o.faults.answerDelayMs); break;
+        case DumpPause: ok = parsePause(optarg, o.faults); break;
         case HangupAfter: ok = parseNumber(optarg, 10, o.hangupAfter); break;
         case 'h': std::fputs(Usage, stdout); return 2;
         default: ok = false; break;
@@ -182,7 +194,7 @@ class Log {
     {
         if (!file)
             return;
-        std::fprintf(file, "%lld ", nowNs());
+        std::fprintf(file, "%llu ", static_cast<unsigned long long>(platform::monotonicNs()));
         for (unsigned char c : text) {
             if (c < 0x20 || c >= 0x7F || c == '\\')
                 std::fprintf(file, "\\x%02X", c);
@@ -195,45 +207,6 @@ class Log {
 
   private:
     FILE *file = nullptr;
-};
-
-// The pseudo-terminal: the master end is the radio's side. The emulator
-// also keeps the slave end open (and never reads it), so that the PC
-// closing its end is no hang-up here and the terminal outlives each open.
-struct Pty {
-    int master = -1;
-    int slave = -1;
-    std::string slaveName;
-
-    bool create()
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            return false;
-        const char *name = ptsname(master);
-        if (!name)
-            return false;
-        slaveName = name;
-        slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (slave < 0)
-            return false;
-        termios t;
-        if (tcgetattr(slave, &t) != 0)
-            return false;
-        cfmakeraw(&t);
-        t.c_cflag |= CLOCAL;
-        cfsetispeed(&t, B9600);
-        cfsetospeed(&t, B9600);
-        return tcsetattr(slave, TCSANOW, &t) == 0;
-    }
-    void close()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (slave >= 0)
-            ::close(slave);
-        master = slave = -1;
-    }
 };
 
 bool placeLink(const std::string &link, const std::string &target)
@@ -275,8 +248,9 @@ int main(int argc, char **argv)
                      std::strerror(errno));
         return 1;
     }
-    Pty pty;
-    if (!pty.create() || !placeLink(o.link, pty.slaveName)) {
+    // The master end of the terminal is the radio's side.
+    platform::PtyMaster pty;
+    if (pty.open() != 0 || !placeLink(o.link, pty.slaveName())) {
         std::fprintf(stderr, "kv4720-sim: cannot set up the terminal at %s: %s\n", o.link.c_str(),
                      std::strerror(errno));
         pty.close();
@@ -297,7 +271,8 @@ int main(int argc, char **argv)
     sigaddset(&blocked, SIGHUP);
     sigprocmask(SIG_BLOCK, &blocked, &waitMask);
 
-    sim::Monitor monitor(mem, o.faults);
+    sim::PacedMonitor radio(mem, o.faults);
+    sim::Monitor &monitor = radio.monitor;
     monitor.onEvent = [&](const std::string &text) {
         log.write(text);
         // The file follows the memory after each download and each store.
@@ -306,62 +281,40 @@ int main(int argc, char **argv)
             monitor.memoryChanged = false;
         }
     };
-    log.write("READY " + pty.slaveName);
+    log.write(std::string("READY ") + pty.slaveName());
     std::printf("%s\n", o.link.c_str());
     std::fflush(stdout);
 
-    std::string out;        // bytes waiting to go out
-    size_t sent = 0;        // of `out`, already on the line
-    long long nextDue = 0;  // when the next byte has been fully sent
+    std::string out;  // answer bytes whole on the line, not yet in the terminal
     long received = 0;
     bool hungUp = false;
     bool lineFull = false;  // the terminal took nothing last time
     while (!stopRequested && !hungUp) {
-        long long now = nowNs();
-        // Everything whose character time has passed goes out now.
-        if (sent < out.size()) {
-            if (nextDue < now - ByteNs)
-                nextDue = now;  // the line was idle: start afresh
-            size_t due = 0;
-            while (sent + due < out.size() && nextDue + static_cast<long long>(due) * ByteNs <= now)
-                ++due;
-            if (due > 0) {
-                ssize_t n = ::write(pty.master, out.data() + sent, due);
-                lineFull = n <= 0;
-                if (n > 0) {
-                    sent += static_cast<size_t>(n);
-                    nextDue += static_cast<long long>(n) * ByteNs;
-                }
-            }
-            if (sent == out.size()) {
-                out.clear();
-                sent = 0;
-            }
+        const uint64_t now = platform::monotonicNs();
+        radio.takeSent(now, out);
+        if (!out.empty()) {
+            int n = pty.write(reinterpret_cast<const uint8_t *>(out.data()), out.size());
+            lineFull = n <= 0;
+            if (n > 0)
+                out.erase(0, static_cast<size_t>(n));
         }
         // While the terminal's buffer is full (nobody reads the other end),
-        // wait for room instead of retrying at once.
-        pollfd p{pty.master, static_cast<short>(POLLIN | (lineFull ? POLLOUT : 0)), 0};
-        timespec wait{};
-        timespec *timeout = nullptr;
-        if (sent < out.size() && !lineFull) {
-            long long ns = nextDue - nowNs();
-            if (ns < 0)
-                ns = 0;
-            wait.tv_sec = static_cast<time_t>(ns / 1000000000LL);
-            wait.tv_nsec = static_cast<long>(ns % 1000000000LL);
-            timeout = &wait;
-        }
-        int r = ppoll(&p, 1, timeout, &waitMask);
-        if (r > 0 && (p.revents & POLLOUT))
+        // wait for room instead of retrying at once; otherwise until the
+        // next character of the answer is whole.
+        long long timeout = -1;
+        const uint64_t due = radio.nextDue();
+        if (!lineFull && due != sim::PacedMonitor::NothingDue)
+            timeout = due > now ? static_cast<long long>(due - now) : 0;
+        int ready = pty.waitReady(true, lineFull, timeout, &waitMask);
+        if (ready & 2)
             lineFull = false;
-        if (r <= 0 || !(p.revents & POLLIN))
+        if (!(ready & 1))
             continue;
         uint8_t buf[256];
-        ssize_t n = ::read(pty.master, buf, sizeof buf);
-        for (ssize_t i = 0; i < n && !hungUp; ++i) {
-            if (out.empty())
-                nextDue = nowNs() + ByteNs;
-            monitor.receive(buf[i], out);
+        int n = pty.read(buf, sizeof buf);
+        const uint64_t heard = platform::monotonicNs();
+        for (int i = 0; i < n && !hungUp; ++i) {
+            radio.receive(buf[i], heard);
             if (o.hangupAfter >= 0 && ++received >= o.hangupAfter)
                 hungUp = true;
         }

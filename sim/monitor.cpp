@@ -97,10 +97,14 @@ void Monitor::event(const std::string &text)
         onEvent(text);
 }
 
-void Monitor::receive(uint8_t c, std::string &out)
+void Monitor::receive(uint8_t c, Reply &out)
 {
-    if (!faults.silent)
-        out.push_back(static_cast<char>(c));
+    if (c == '\n')
+        out.pause(faults.answerDelayMs);
+    if (faults.garbage)
+        out.bytes.push_back(static_cast<char>(~c));  // never a character the link awaits
+    else if (!faults.silent)
+        out.bytes.push_back(static_cast<char>(c));
     if (c != '\n') {
         if (pending.size() < 512)
             pending.push_back(static_cast<char>(c));
@@ -113,18 +117,26 @@ void Monitor::receive(uint8_t c, std::string &out)
     }
 }
 
-void Monitor::prompt(const char *text, std::string &out)
+void Monitor::prompt(const char *text, Reply &out)
 {
     if (faults.noisePrompts)
-        out += PromptNoise;
-    out += text;
+        out.bytes += PromptNoise;
+    out.bytes += text;
 }
 
-void Monitor::line(const std::string &text, std::string &out)
+void Monitor::store(uint32_t absolute, uint8_t value)
+{
+    if (faults.noStore || absolute < MemoryBase || absolute >= MemoryBase + MemorySize)
+        return;
+    mem[absolute - MemoryBase] = value;
+    memoryChanged = true;
+}
+
+void Monitor::line(const std::string &text, Reply &out)
 {
     event("RX " + text);
-    if (faults.silent)
-        return;  // no radio listening: nothing is stored or answered
+    if (faults.silent || faults.garbage)
+        return;  // no radio that understands: nothing is stored or answered
     if (!text.empty() && text[0] == '*') {
         command(upper(text), out);
         return;
@@ -154,11 +166,7 @@ void Monitor::line(const std::string &text, std::string &out)
         if (text == ".") {
             state = Idle;
         } else if (parseHex(text, 0, text.size(), v) && v <= 0xFF) {
-            uint32_t absolute = SegmentAddress + setAddress;
-            if (absolute >= MemoryBase && absolute < MemoryBase + MemorySize) {
-                mem[absolute - MemoryBase] = static_cast<uint8_t>(v);
-                memoryChanged = true;
-            }
+            store(SegmentAddress + setAddress, static_cast<uint8_t>(v));
             char ev[32];
             std::snprintf(ev, sizeof ev, "SET %04X %02X", static_cast<unsigned>(setAddress),
                           static_cast<unsigned>(v));
@@ -174,7 +182,7 @@ void Monitor::line(const std::string &text, std::string &out)
     }
 }
 
-void Monitor::command(const std::string &text, std::string &out)
+void Monitor::command(const std::string &text, Reply &out)
 {
     state = Idle;
     if (text == "*HEX") {
@@ -214,17 +222,12 @@ void Monitor::storeRecord(const std::string &text)
         state = Idle;
         event("END");
     } else if (type == 0x00) {
-        for (uint32_t i = 0; i < count; ++i) {
-            uint32_t absolute = segmentBase + address + i;
-            if (absolute >= MemoryBase && absolute < MemoryBase + MemorySize) {
-                mem[absolute - MemoryBase] = data[i];
-                memoryChanged = true;
-            }
-        }
+        for (uint32_t i = 0; i < count; ++i)
+            store(segmentBase + address + i, data[i]);
     }
 }
 
-void Monitor::dump(const std::string &range, std::string &out)
+void Monitor::dump(const std::string &range, Reply &out)
 {
     uint32_t start, end, per;
     if (range.size() < 14 || range[5] != ',' || range[11] != ',' || !parseHex(range, 0, 5, start) ||
@@ -232,13 +235,17 @@ void Monitor::dump(const std::string &range, std::string &out)
         per > 0xFF || end < start)
         return;
     if (faults.noiseDump)
-        out += DumpNoise;
+        out.bytes += DumpNoise;
     const uint8_t segment[2] = {0x20, 0x00};
-    out += hexRecord(0x02, 0, segment, 2) + "\r\n";
+    out.bytes += hexRecord(0x02, 0, segment, 2) + "\r\n";
+    if (faults.blankFirstLine)
+        out.bytes += "\r\n";
     long records = 0;
     for (uint32_t a = start; a <= end; a += per, ++records) {
         if (faults.cutAfter >= 0 && records >= faults.cutAfter)
             return;
+        if (records == faults.pauseAfter)
+            out.pause(faults.pauseMs);
         uint32_t count = (end - a + 1) < per ? (end - a + 1) : per;
         std::vector<uint8_t> data(count);
         for (uint32_t i = 0; i < count; ++i) {
@@ -259,12 +266,41 @@ void Monitor::dump(const std::string &range, std::string &out)
         }
         if (faults.lowerCase)
             lower(r);
-        out += r + "\r\n";
+        out.bytes += r + "\r\n";
     }
     std::string endRecord = hexRecord(0x01, 0, nullptr, 0);
     if (faults.lowerCase)
         lower(endRecord);
-    out += endRecord + "\r\n";
+    out.bytes += endRecord + "\r\n";
+}
+
+PacedMonitor::PacedMonitor(std::vector<uint8_t> &memory, const Faults &faults)
+    : monitor(memory, faults)
+{
+}
+
+void PacedMonitor::receive(uint8_t c, uint64_t ns)
+{
+    Reply reply;
+    monitor.receive(c, reply);
+    auto pause = reply.pauses.begin();
+    for (size_t i = 0; i < reply.bytes.size(); ++i) {
+        // The line was idle: the answer starts now.
+        if (lineFree < ns)
+            lineFree = ns;
+        for (; pause != reply.pauses.end() && pause->at == i; ++pause)
+            lineFree += static_cast<uint64_t>(pause->ms) * 1000000ull;
+        lineFree += CharNs;
+        queue.emplace_back(lineFree, reply.bytes[i]);
+    }
+}
+
+void PacedMonitor::takeSent(uint64_t ns, std::string &out)
+{
+    while (!queue.empty() && queue.front().first <= ns) {
+        out.push_back(queue.front().second);
+        queue.pop_front();
+    }
 }
 
 }  // namespace sim

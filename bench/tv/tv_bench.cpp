@@ -8,24 +8,9 @@
 //
 //   tv_bench [ROUNDS]
 
-#define Uses_TApplication
-#define Uses_TDeskTop
-#define Uses_TDialog
 #define Uses_TEvent
-#define Uses_TInputLine
-#define Uses_TKeys
-#define Uses_TLabel
-#define Uses_TMenuBar
-#define Uses_TMenuItem
-#define Uses_TButton
-#define Uses_TRect
 #define Uses_TScreen
-#define Uses_TStaticText
-#define Uses_TStatusDef
-#define Uses_TStatusItem
-#define Uses_TStatusLine
-#define Uses_TSubMenu
-#include <tvision/tv.h>
+#include "bench_app.h"
 
 #include "backend.h"
 #include "screen_encoder.h"
@@ -50,10 +35,10 @@ class MeasuredTerminal : public tvb::Display, public tvb::Input {
     int cols() const override { return 80; }
     int rows() const override { return 25; }
     int colors() const override { return 16; }
-    void flush(const tvb::Cell *cells, int c, int r, int x, int y, tvb::CursorShape shape) override
+    void flush(const tvb::Frame &frame) override
     {
         out.clear();
-        encoder.encode(cells, c, r, x, y, shape, out);
+        encoder.encode(frame, out);
     }
     void suspend() override {}
     void resume() override {}
@@ -68,37 +53,14 @@ class MeasuredTerminal : public tvb::Display, public tvb::Input {
     std::string out;
 };
 
-class BenchApp : public TApplication {
-  public:
-    BenchApp()
-        : TProgInit(&BenchApp::initStatusLine, &BenchApp::initMenuBar, &TApplication::initDeskTop)
-    {
-    }
-
-    static TMenuBar *initMenuBar(TRect r)
-    {
-        r.b.y = r.a.y + 1;
-        // clang-format off
-        return new TMenuBar(r, *new TSubMenu("~F~ile", kbAltF) +
-                                   *new TMenuItem("~O~pen...", cmOK, kbF3, hcNoContext, "F3") +
-                                   *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
-                               *new TSubMenu("~E~dit", kbAltE) +
-                                   *new TMenuItem("~C~opy", cmOK, kbNoKey) +
-                               *new TSubMenu("~H~elp", kbAltH) +
-                                   *new TMenuItem("~A~bout", cmOK, kbNoKey));
-        // clang-format on
-    }
-    static TStatusLine *initStatusLine(TRect r)
-    {
-        r.a.y = r.b.y - 1;
-        // clang-format off
-        return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
-                                      *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
-                                      *new TStatusItem("~F10~ Menu", kbF10, cmMenu) +
-                                      *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit));
-        // clang-format on
-    }
-};
+// Draws the whole screen anew and sends every cell.
+void fullFrame(MeasuredTerminal &terminal)
+{
+    TScreen::clearScreen();
+    TProgram::application->redraw();
+    terminal.forget();
+    TScreen::flushScreen();
+}
 
 double cpuMs()
 {
@@ -107,15 +69,13 @@ double cpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// Processor time of one full redraw: every view draws, every cell is sent.
+// Processor time of one full redraw: every view draws on a blank screen,
+// every cell is sent, as after a resize.
 double fullRedrawMs(MeasuredTerminal &terminal, int rounds)
 {
     double start = cpuMs();
-    for (int i = 0; i < rounds; ++i) {
-        TProgram::application->redraw();
-        terminal.forget();
-        TScreen::flushScreen();
-    }
+    for (int i = 0; i < rounds; ++i)
+        fullFrame(terminal);
     return (cpuMs() - start) / rounds;
 }
 
@@ -140,24 +100,12 @@ int main(int argc, char **argv)
     {
         BenchApp app;
 
-        terminal.forget();
-        app.redraw();
-        TScreen::flushScreen();
+        fullFrame(terminal);
         size_t firstScreenBytes = terminal.lastBytes();
         double firstScreenMs = fullRedrawMs(terminal, rounds);
 
-        TDialog *d = new TDialog(TRect(15, 6, 65, 16), "Name");
-        TInputLine *line = new TInputLine(TRect(3, 3, 45, 4), 60);
-        d->insert(line);
-        d->insert(new TLabel(TRect(2, 2, 20, 3), "~N~ame of the unit", line));
-        d->insert(new TButton(TRect(13, 6, 23, 8), "O~K~", cmOK, bfDefault));
-        d->insert(new TButton(TRect(26, 6, 36, 8), "Cancel", cmCancel, bfNormal));
-        d->selectNext(False);
-        app.deskTop->insert(d);
-        TScreen::flushScreen();
-        terminal.forget();
-        app.redraw();
-        TScreen::flushScreen();
+        TInputLine *line = app.openDialog();
+        fullFrame(terminal);
         size_t dialogBytes = terminal.lastBytes();
         double dialogMs = fullRedrawMs(terminal, rounds);
 

@@ -51,7 +51,7 @@ void transferTest::SetUp()
     reportedErrors().clear();
     setErrorReporter(recordError);
     platform::setConsole(&screen);
-    ASSERT_TRUE(scratch.ok());
+    ASSERT_TRUE(scratch.ok() && inScratch.ok());
 }
 
 void transferTest::TearDown()

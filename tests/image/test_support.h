@@ -54,7 +54,8 @@ class transferTest : public ::testing::Test {
     static std::string fileText(const char *name);
 
     capturingConsole screen;
-    testsupport::ScratchFolder scratch;
+    testsupport::ScratchFolder scratch{"kv4720-image"};
+    testsupport::WorkingFolder inScratch{scratch.path()};
 };
 
 #endif

@@ -164,7 +164,7 @@ TEST_F(FakeMachine, ListsEachPortDeviceLinkAndAdapterWithItsState)
     setenv("KV4720_COM3", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0", 1);
     const platform::PortListing listing = platform::listSerialPorts(root.dir);
 
-    const platform::SerialDevice &com3 = listing.com[2].device;
+    const platform::PortDevice &com3 = listing.com[2].device;
     EXPECT_TRUE(listing.com[2].fromEnvironment);
     EXPECT_EQ(com3.node, "/dev/ttyUSB0");
     EXPECT_EQ(com3.usb.serial, "A1B2C3");
@@ -277,12 +277,12 @@ TEST(PortListingText, StatesHoldersAndAdaptersLineUp)
             "/dev/ttyS" + std::to_string(n - 1);
         listing.com[n - 1].device.error = ENOENT;
     }
-    platform::SerialDevice ready;
+    platform::PortDevice ready;
     ready.path = ready.node = "/dev/ttyS0";
     ready.exists = ready.mayOpen = true;
     listing.com[0].device = ready;
 
-    platform::SerialDevice denied = ready;
+    platform::PortDevice denied = ready;
     denied.path = denied.node = "/dev/ttyUSB0";
     denied.mayOpen = false;
     denied.error = EACCES;
@@ -291,7 +291,7 @@ TEST(PortListingText, StatesHoldersAndAdaptersLineUp)
     denied.holders = {{4242, "minicom"}, {4250, "ModemManager"}};
     denied.usb = {"067b", "2303", "", "", "", "pl2303"};
 
-    platform::SerialDevice held = ready;
+    platform::PortDevice held = ready;
     held.path = held.node = "/dev/ttyACM0";
     held.held = true;  // marked exclusive by a process this user cannot see
     listing.com[1].fromEnvironment = true;
@@ -502,7 +502,7 @@ TEST_F(HeldPort, NamesTheHolderWhereverTheProcessTableOrTheLockTableShowsIt)
 
         // Root sees every process's files.
         platform::PortListing listing = platform::listSerialPorts(root.dir);
-        const platform::SerialDevice &com1 = listing.com[0].device;
+        const platform::PortDevice &com1 = listing.com[0].device;
         EXPECT_TRUE(com1.exists && com1.mayOpen && com1.held);
         ASSERT_EQ(com1.holders.size(), 1u);
         EXPECT_EQ(com1.holders[0].pid, holder.pid);

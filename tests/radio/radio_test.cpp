@@ -120,7 +120,7 @@ class RadioTest : public ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(pty.ok());
-        ASSERT_TRUE(scratch.ok());
+        ASSERT_TRUE(scratch.ok() && inScratch.ok());
         // COM1 itself names no device: the tests reach the radio by path.
         ::setenv("KV4720_COM1", "/nonexistent/com1", 1);
     }
@@ -131,7 +131,8 @@ class RadioTest : public ::testing::Test {
     FakeTicks ticks;
     testsupport::RecordingConsole screen;
     EventLog log;
-    testsupport::ScratchFolder scratch;
+    testsupport::ScratchFolder scratch{"kv4720-radio"};
+    testsupport::WorkingFolder inScratch{scratch.path()};
 };
 
 TEST_F(RadioTest, ReadThroughADevicePath)

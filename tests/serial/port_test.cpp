@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
+#include "tests/support/counting_tty.h"
 #include "tests/support/fake_ticks.h"
 #include "platform/tty.h"
 #include "tests/support/pty_pair.h"
@@ -244,6 +245,31 @@ TEST_F(OpenPort, PollingSleepsUntilTheNextTick)
     }
     EXPECT_EQ(ticks.elapsed, 10u);
     EXPECT_LE(polls, 50);
+}
+
+// Characters queued one by one after sendTogether reach the device in one
+// write; a hold that fewer characters follow ends when the port is next
+// served.
+TEST(PortSendTogether, HandsALineToTheDeviceInOneWrite)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    testsupport::CountingTtys ttys;
+    portBase port;
+    ASSERT_EQ(port.open(1, 9600, 0, 8, 1), 0);
+    port.setFlowCtl(portBase::fcEia, 0);
+    port.sendTogether(6);
+    for (char c : std::string("*HEX\r\n"))
+        EXPECT_EQ(port.put(c), 0);
+    EXPECT_EQ(pty.receive(), "*HEX\r\n");
+    EXPECT_EQ(ttys.take().writes, 1);
+
+    port.sendTogether(10);
+    port.put('A');
+    EXPECT_EQ(pty.receive(100), "");
+    port.rca();
+    EXPECT_EQ(pty.receive(), "A");
+    port.close();
 }
 
 struct AttachCase {

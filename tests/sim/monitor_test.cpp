@@ -10,16 +10,24 @@
 
 namespace {
 
+// What the monitor sends back for `bytes`.
+std::string feed(sim::Monitor &m, const std::string &bytes)
+{
+    sim::Reply out;
+    for (unsigned char c : bytes)
+        m.receive(c, out);
+    return out.bytes;
+}
+
+const uint8_t Data[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+// A download of one record, then a store through "*SET".
+const std::string DownloadAndSet = "*HEX\r\n:020000022000DC\r\n" +
+                                   sim::hexRecord(0, 0x1000, Data, 16) +
+                                   "\r\n:00000001FF\r\n*SET\r\n1C83\r\n01\r\n.\r\n";
+
 class MonitorTest : public ::testing::Test {
   protected:
-    std::string feed(sim::Monitor &m, const std::string &bytes)
-    {
-        std::string out;
-        for (unsigned char c : bytes)
-            m.receive(c, out);
-        return out;
-    }
-    std::string feed(const std::string &bytes) { return feed(monitor, bytes); }
+    std::string feed(const std::string &bytes) { return ::feed(monitor, bytes); }
 
     std::vector<uint8_t> mem = sim::defaultMemory();
     sim::Faults faults;
@@ -75,15 +83,14 @@ TEST_F(MonitorTest, DownloadStoresRecordsAndRefusesABadChecksum)
     EXPECT_EQ(mem[0], 0x00);
     std::vector<std::string> events;
     monitor.onEvent = [&](const std::string &e) { events.push_back(e); };
-    const uint8_t data[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    feed(sim::hexRecord(0, 0x1010, data, 16) + "\r\n:00000001FF\r\n");
+    feed(sim::hexRecord(0, 0x1010, Data, 16) + "\r\n:00000001FF\r\n");
     EXPECT_EQ(mem[16], 1);
     EXPECT_EQ(mem[31], 16);
     EXPECT_TRUE(monitor.memoryChanged);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "END");
     // After the end record, records are no longer stored.
-    feed(sim::hexRecord(0, 0x1000, data, 16) + "\r\n");
+    feed(sim::hexRecord(0, 0x1000, Data, 16) + "\r\n");
     EXPECT_EQ(mem[0], 0x00);
 }
 
@@ -96,18 +103,13 @@ TEST(MonitorSilent, TakesNothingInAsWithNoRadioAttached)
     sim::Monitor monitor(mem, faults);
     std::vector<std::string> events;
     monitor.onEvent = [&](const std::string &e) { events.push_back(e); };
-    const uint8_t data[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    std::string out;
-    for (unsigned char c : "*HEX\r\n:020000022000DC\r\n" + sim::hexRecord(0, 0x1000, data, 16) +
-                               "\r\n:00000001FF\r\n*SET\r\n1C83\r\n01\r\n.\r\n")
-        monitor.receive(c, out);
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(feed(monitor, DownloadAndSet), "");
     EXPECT_EQ(mem, before);
     EXPECT_FALSE(monitor.memoryChanged);
     // The lines are still logged as heard on the wire.
     EXPECT_EQ(events,
               (std::vector<std::string>{"RX *HEX", "RX :020000022000DC",
-                                        "RX " + sim::hexRecord(0, 0x1000, data, 16),
+                                        "RX " + sim::hexRecord(0, 0x1000, Data, 16),
                                         "RX :00000001FF", "RX *SET", "RX 1C83", "RX 01", "RX ."}));
 }
 
@@ -145,10 +147,10 @@ TEST_P(MonitorFaults, ChangeTheDumpAsAsked)
     sim::Faults faults;
     GetParam().set(faults);
     sim::Monitor monitor(mem, faults);
-    std::string out;
+    sim::Reply out;
     for (unsigned char c : std::string("*DMP\r\n") + DumpRange)
         monitor.receive(c, out);
-    GetParam().check(lines(out), out);
+    GetParam().check(lines(out.bytes), out.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,8 +184,85 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](const std::vector<std::string> &l, const std::string &) {
                                     ASSERT_EQ(l.size(), 2u + 1 + 3);
                                     EXPECT_EQ(l.back().substr(0, 7), ":101020");
+                                }},
+                      FaultCase{"Garbage", [](sim::Faults &f) { f.garbage = true; },
+                                [](const std::vector<std::string> &, const std::string &raw) {
+                                    std::string junk = std::string("*DMP\r\n") + DumpRange;
+                                    for (char &c : junk)
+                                        c = static_cast<char>(~c);
+                                    EXPECT_EQ(raw, junk);
+                                }},
+                      FaultCase{"BlankFirstLine", [](sim::Faults &f) { f.blankFirstLine = true; },
+                                [](const std::vector<std::string> &l, const std::string &) {
+                                    ASSERT_EQ(l.size(), 2u + 1 + 1 + 204 + 1);
+                                    EXPECT_EQ(l[2], ":020000022000DC");
+                                    EXPECT_EQ(l[3], "");
+                                    EXPECT_EQ(l[4].substr(0, 7), ":101000");
                                 }}),
     [](const auto &test) { return std::string(test.param.name); });
+
+TEST(MonitorNoStore, AnswersAsUsualButKeepsNothing)
+{
+    sim::Faults faults;
+    faults.noStore = true;
+    std::vector<uint8_t> mem = sim::defaultMemory();
+    sim::Monitor monitor(mem, faults);
+    EXPECT_EQ(feed(monitor, DownloadAndSet), DownloadAndSet.substr(0, DownloadAndSet.size() - 13) +
+                                                 "ADRS = 1C83\r\n-> 01\r\n-> .\r\n");
+    EXPECT_EQ(mem, sim::defaultMemory());
+    EXPECT_FALSE(monitor.memoryChanged);
+}
+
+// A slow radio's pauses are marked where they fall in the reply: before
+// the echo of each line feed, and before the dump's record N.
+TEST(MonitorPauses, FallBeforeTheLineEndsEchoAndInsideTheDump)
+{
+    std::vector<uint8_t> mem = sim::defaultMemory();
+    sim::Faults faults;
+    faults.answerDelayMs = 300;
+    faults.pauseAfter = 2;
+    faults.pauseMs = 700;
+    sim::Monitor monitor(mem, faults);
+    sim::Reply out;
+    for (unsigned char c : std::string("*DMP\r\n") + DumpRange)
+        monitor.receive(c, out);
+    ASSERT_EQ(out.pauses.size(), 3u);
+    EXPECT_EQ(out.pauses[0].at, 5u);  // "*DMP\r" goes at once
+    EXPECT_EQ(out.pauses[0].ms, 300);
+    EXPECT_EQ(out.pauses[1].at, 6u + 15);
+    EXPECT_EQ(out.pauses[1].ms, 300);
+    // The segment record and two data records, then the pause.
+    EXPECT_EQ(out.bytes.substr(out.pauses[2].at, 7), ":101020");
+    EXPECT_EQ(out.pauses[2].ms, 700);
+}
+
+// On the line, the reply leaves a character every 1/960 s from when the
+// radio heard the byte it answers, pauses included.
+TEST(PacedMonitor, SendsTheReplyAtNineSixHundredBaud)
+{
+    std::vector<uint8_t> mem = sim::defaultMemory();
+    sim::Faults faults;
+    faults.answerDelayMs = 5;
+    sim::PacedMonitor radio(mem, faults);
+    EXPECT_EQ(radio.nextDue(), sim::PacedMonitor::NothingDue);
+    const uint64_t t = 1000000000;
+    radio.receive('A', t);
+    radio.receive('\r', t);
+    radio.receive('\n', t + 10 * sim::CharNs);
+    std::string out;
+    radio.takeSent(t + sim::CharNs - 1, out);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(radio.nextDue(), t + sim::CharNs);
+    radio.takeSent(t + 2 * sim::CharNs, out);
+    EXPECT_EQ(out, "A\r");
+    // The line was idle again: the line feed's echo starts when it was
+    // heard, after the slow radio's pause.
+    const uint64_t lineFeed = t + 10 * sim::CharNs + 5000000 + sim::CharNs;
+    EXPECT_EQ(radio.nextDue(), lineFeed);
+    radio.takeSent(lineFeed, out);
+    EXPECT_EQ(out, "A\r\n");
+    EXPECT_EQ(radio.nextDue(), sim::PacedMonitor::NothingDue);
+}
 
 TEST(MonitorPrompts, NoiseWithAFalseStartComesBeforeEachPrompt)
 {
@@ -191,12 +270,12 @@ TEST(MonitorPrompts, NoiseWithAFalseStartComesBeforeEachPrompt)
     sim::Faults faults;
     faults.noisePrompts = true;
     sim::Monitor monitor(mem, faults);
-    std::string out;
+    sim::Reply out;
     for (unsigned char c : std::string("*SET\r\n2007\r\n"))
         monitor.receive(c, out);
-    EXPECT_EQ(out, "*SET\r\n#\x01"
-                   "AADRS = 2007\r\n#\x01"
-                   "A-> ");
+    EXPECT_EQ(out.bytes, "*SET\r\n#\x01"
+                         "AADRS = 2007\r\n#\x01"
+                         "A-> ");
 }
 
 }  // namespace

@@ -35,6 +35,13 @@ class FakeTicks : public platform::TickSource {
         return 0;
     }
 
+    // The invented time since construction, in nanoseconds: whole ticks
+    // passed, and half a tick more past the middle of one.
+    uint64_t ns() const
+    {
+        return platform::nsAtTick(elapsed) + (midTick ? platform::nsAtTick(1) / 2 : 0);
+    }
+
     // Runs `action` in the middle of tick `at`.
     void at(uint16_t at, std::function<void()> action) { actions[at] = std::move(action); }
 

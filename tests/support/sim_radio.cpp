@@ -1,7 +1,6 @@
 #include "tests/support/sim_radio.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,29 +17,6 @@
 namespace testsupport {
 namespace {
 
-std::string makeScratchFolder()
-{
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kv4720-sim-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
-}
-
-// The folder holds only plain files and the link.
-void removeFolder(const std::string &dir)
-{
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name != "." && name != "..")
-                unlink((dir + '/').append(name).c_str());
-        }
-        closedir(d);
-    }
-    rmdir(dir.c_str());
-}
-
 std::vector<uint8_t> readFile(const std::string &path)
 {
     std::ifstream f(path, std::ios::binary);
@@ -53,10 +29,11 @@ std::vector<uint8_t> readFile(const std::string &path)
 std::vector<uint8_t> defaultRadioMemory() { return sim::defaultMemory(); }
 
 SimRadio::SimRadio(const std::vector<std::string> &options, const std::vector<uint8_t> &memory)
+    : scratch("kv4720-sim")
 {
-    dir = makeScratchFolder();
-    if (dir.empty())
+    if (!scratch.ok())
         return;
+    const std::string &dir = scratch.path();
     link = dir + "/radio";
     memoryFile = dir + "/memory.bin";
     logFile = dir + "/sim.log";
@@ -105,12 +82,7 @@ SimRadio::SimRadio(const std::vector<std::string> &options, const std::vector<ui
     started = line == link + "\n" && lstat(link.c_str(), &st) == 0;
 }
 
-SimRadio::~SimRadio()
-{
-    stop();
-    if (!dir.empty())
-        removeFolder(dir);
-}
+SimRadio::~SimRadio() { stop(); }
 
 void SimRadio::useAsCom(int n) const
 {
@@ -160,13 +132,30 @@ std::vector<LogLine> SimRadio::log() const
     return lines;
 }
 
-std::vector<std::string> SimRadio::received() const
+std::vector<std::string> receivedLines(const std::vector<LogLine> &log)
 {
     std::vector<std::string> texts;
-    for (const auto &l : log())
+    for (const auto &l : log)
         if (l.text.compare(0, 3, "RX ") == 0)
             texts.push_back(l.text.substr(3));
     return texts;
 }
+
+std::vector<LogLine> downloadLines(const std::vector<LogLine> &log)
+{
+    std::vector<LogLine> lines;
+    bool inDownload = false;
+    for (const auto &l : log) {
+        if (l.text == "RX *HEX")
+            inDownload = true;
+        else if (inDownload && l.text.compare(0, 3, "RX ") == 0)
+            lines.push_back(l);
+        if (l.text == "RX :00000001FF")
+            break;
+    }
+    return lines;
+}
+
+std::vector<std::string> SimRadio::received() const { return receivedLines(log()); }
 
 }  // namespace testsupport

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 namespace testsupport {
 
 // One line of the emulator's log: its time stamp (CLOCK_MONOTONIC, ns) and
@@ -17,6 +19,12 @@ struct LogLine {
     uint64_t ns;
     std::string text;
 };
+
+// The texts of a log's "RX" lines, in order.
+std::vector<std::string> receivedLines(const std::vector<LogLine> &log);
+// The "RX" lines of a log's first download: from the one after "*HEX" to
+// the end record.
+std::vector<LogLine> downloadLines(const std::vector<LogLine> &log);
 
 class SimRadio {
   public:
@@ -38,7 +46,7 @@ class SimRadio {
     // Waits up to `seconds` for the emulator to end by itself.
     bool waitExit(double seconds);
 
-    const std::string &folder() const { return dir; }
+    const std::string &folder() const { return scratch.path(); }
     const std::string &linkPath() const { return link; }
     std::vector<uint8_t> memory() const;
     std::vector<LogLine> log() const;
@@ -46,7 +54,8 @@ class SimRadio {
     std::vector<std::string> received() const;
 
   private:
-    std::string dir, link, memoryFile, logFile;
+    ScratchFolder scratch;  // goes last, after the emulator has stopped
+    std::string link, memoryFile, logFile;
     int pid = -1;
     int status = -1;
     bool started = false;

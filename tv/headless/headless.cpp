@@ -24,7 +24,9 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     };
 
     int w, h, ncolors;
+    // The screen as last sent, frameCols cells a row.
     std::vector<tvb::Cell> cells;
+    int frameCols;
     int cx = 0, cy = 0;
     tvb::CursorShape shape = tvb::CursorShape::Hidden;
     int flushes = 0;
@@ -36,7 +38,8 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     bool actionDue = false;
 
     Impl(int cols, int rows, int colors)
-        : w(cols), h(rows), ncolors(colors), cells(size_t(cols) * rows, tvb::Cell{' ', 0x07})
+        : w(cols), h(rows), ncolors(colors), cells(size_t(cols) * rows, tvb::Cell{' ', 0x07}),
+          frameCols(cols)
     {
     }
 
@@ -44,13 +47,24 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     int rows() const override { return h; }
     int colors() const override { return ncolors; }
 
-    void flush(const tvb::Cell *c, int cols, int rows, int cursorX, int cursorY,
-               tvb::CursorShape s) override
+    // Takes the damaged cells, or the whole frame when its size is new.
+    void flush(const tvb::Frame &f) override
     {
-        cells.assign(c, c + size_t(cols) * rows);
-        cx = cursorX;
-        cy = cursorY;
-        shape = s;
+        size_t n = size_t(f.cols) * size_t(f.rows);
+        if (f.cols != frameCols || cells.size() != n) {
+            cells.assign(f.cells, f.cells + n);
+            frameCols = f.cols;
+        } else {
+            for (int y = f.firstRow; y < f.endRow; ++y) {
+                const tvb::Span &row = f.damage[y];
+                size_t at = size_t(y) * size_t(f.cols);
+                for (int x = row.begin; x < row.end; ++x)
+                    cells[at + size_t(x)] = f.cells[at + size_t(x)];
+            }
+        }
+        cx = f.cursorX;
+        cy = f.cursorY;
+        shape = f.shape;
         flushes++;
     }
     void suspend() override {}
@@ -118,8 +132,8 @@ struct THeadless::Impl : tvb::Display, tvb::Input {
     const tvb::Cell &cell(int x, int y) const
     {
         static const tvb::Cell outside{0, 0};
-        const size_t at = size_t(y) * size_t(w) + size_t(x);
-        if (x < 0 || y < 0 || x >= w || y >= h || at >= cells.size())
+        const size_t at = size_t(y) * size_t(frameCols) + size_t(x);
+        if (x < 0 || y < 0 || x >= w || y >= h || x >= frameCols || at >= cells.size())
             return outside;
         return cells[at];
     }

@@ -100,9 +100,11 @@ TMenuBar *TProgram::menuBar = nullptr;
 TDeskTop *TProgram::deskTop = nullptr;
 short TProgram::appPalette = apColor;
 TEvent TProgram::pending = TEvent();
+Boolean TProgram::looking = False;
 
-// How long the loop sleeps waiting for input before it goes idle again.
-static const int idleWaitMs = 100;
+// Set when getEvent last had nothing to give: the caller has then had its
+// chance to draw what it draws when no input is waiting.
+static bool noEventLastTime = false;
 
 TProgInit::TProgInit(TStatusLine *(*cStatusLine)(TRect), TMenuBar *(*cMenuBar)(TRect),
                      TDeskTop *(*cDeskTop)(TRect))
@@ -119,6 +121,7 @@ TProgram::TProgram()
 {
     application = this;
     pending.what = evNothing;
+    noEventLastTime = false;
     initScreen();
     state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
     options = 0;
@@ -233,27 +236,45 @@ void TProgram::screenChanged()
         redraw();
 }
 
+// Does the idle work and sends what was drawn; true when anything was.
+Boolean TProgram::showScreen()
+{
+    idle();
+    resetCursor();
+    Boolean drawn = TScreen::damaged();
+    TScreen::flushScreen();
+    return drawn;
+}
+
+// With no input waiting, getEvent does the idle work and returns
+// evNothing, so that the caller can draw what it draws then (a menu its
+// lit item). The next call does the idle work again and sends everything
+// drawn; the program sleeps only when nothing was, and then until input
+// comes: nothing here needs a clock (a held button's auto-repeat wakes it
+// by itself). A look by eventAvail sends the screen the same way but never
+// sleeps.
 void TProgram::getEvent(TEvent &event)
 {
+    // Taken at once, so that a modal loop run from in here sleeps as usual.
+    Boolean mayWait = !looking;
+    looking = False;
     if (pending.what != evNothing) {
         event = pending;
         pending.what = evNothing;
     } else {
+        if (noEventLastTime && !showScreen() && mayWait)
+            TEventQueue::waitForEvent(-1);
         if (TEventQueue::resized) {
             TEventQueue::resized = False;
             screenChanged();
         }
         event.getMouseEvent();
-        if (event.what == evNothing) {
+        if (event.what == evNothing)
             event.getKeyEvent();
-            if (event.what == evNothing) {
-                idle();
-                resetCursor();
-                TScreen::flushScreen();
-                TEventQueue::waitForEvent(idleWaitMs);
-            }
-        }
     }
+    noEventLastTime = event.what == evNothing;
+    if (noEventLastTime)
+        idle();
     if (statusLine) {
         if ((event.what & evKeyDown) ||
             ((event.what & evMouseDown) && firstThat(viewHasMouse, &event) == statusLine))

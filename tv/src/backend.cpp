@@ -13,7 +13,7 @@ class NullDisplay : public Display {
     int cols() const override { return 80; }
     int rows() const override { return 25; }
     int colors() const override { return 16; }
-    void flush(const Cell *, int, int, int, int, CursorShape) override {}
+    void flush(const Frame &) override {}
     void suspend() override {}
     void resume() override {}
 };

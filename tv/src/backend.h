@@ -19,6 +19,25 @@ struct Cell {
 
 enum class CursorShape { Hidden, Underline, Block };
 
+// The cells [begin, end) of one row; none when begin >= end.
+struct Span {
+    int begin, end;
+};
+
+// What the device is to show: the whole screen, which of its cells changed
+// since the frame before (the damage), and the cursor. Cells outside the
+// damage are as they were in the frame before.
+struct Frame {
+    const Cell *cells;  // rows rows of cols cells
+    int cols, rows;
+    // Rows firstRow .. endRow - 1 have changes, damage[y] tells where in
+    // row y; the other rows have none (damage may then be null).
+    const Span *damage;
+    int firstRow, endRow;
+    int cursorX, cursorY;
+    CursorShape shape;
+};
+
 class Display {
   public:
     virtual ~Display() = default;
@@ -26,10 +45,11 @@ class Display {
     virtual int rows() const = 0;
     // Number of colours the device shows: 16 or more, 8, or 2 (none).
     virtual int colors() const = 0;
-    // Brings the device up to date with the whole screen. Only cells that
-    // differ from what the device already shows need to be sent.
-    virtual void flush(const Cell *cells, int cols, int rows, int cursorX, int cursorY,
-                       CursorShape shape) = 0;
+    // Brings the device up to date with the frame. Only the damaged cells
+    // can differ from what the device already shows, unless it no longer
+    // knows what that is (its size changed, another program used it): then
+    // it shows the whole frame.
+    virtual void flush(const Frame &frame) = 0;
     // Hands the device back (shell, suspend) and takes it again.
     virtual void suspend() = 0;
     virtual void resume() = 0;

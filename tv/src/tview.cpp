@@ -1,4 +1,5 @@
 #include <tvision/views.h>
+#include <tvision/app.h>
 
 #include <algorithm>
 #include <climits>
@@ -386,13 +387,21 @@ void emitUp(TView *g, const TRect &clip, int y, int x1, int x2, const ushort *sr
             return;
         x1 = std::max(x1, 0);
         x2 = std::min(x2, int(TScreen::screenWidth));
+        // Only the cells that change are damaged, so that drawing what is
+        // already there costs the flush nothing.
         ushort *dst = TScreen::screenBuffer + size_t(y) * TScreen::screenWidth;
-        if (shadow)
-            for (int x = x1; x < x2; x++)
-                dst[x] = ushort((src[x - srcX] & 0x00FF) | (shadowAttr << 8));
-        else
-            for (int x = x1; x < x2; x++)
-                dst[x] = src[x - srcX];
+        int first = x2, last = x1;
+        for (int x = x1; x < x2; x++) {
+            ushort c = src[x - srcX];
+            if (shadow)
+                c = ushort((c & 0x00FF) | (shadowAttr << 8));
+            if (dst[x] != c) {
+                dst[x] = c;
+                first = std::min(first, x);
+                last = x + 1;
+            }
+        }
+        TScreen::markDamage(first, y, last - first);
         return;
     }
     TGroup *o = g->owner;
@@ -797,7 +806,9 @@ void TView::putEvent(TEvent &event)
 Boolean TView::eventAvail()
 {
     TEvent event;
+    TProgram::looking = True;
     getEvent(event);
+    TProgram::looking = False;
     if (event.what != evNothing)
         putEvent(event);
     return Boolean(event.what != evNothing);

@@ -242,51 +242,64 @@ void ScreenEncoder::setShape(CursorShape shape, std::string &out)
     shapeKnown = true;
 }
 
-void ScreenEncoder::encode(const Cell *cells, int fcols, int frows, int cursorX, int cursorY,
-                           CursorShape shape, std::string &out)
+// Sends the cells x1 .. x2 - 1 of row y that differ from what the terminal
+// shows (all of them when `full`). Counts the runs of changed cells: once
+// there are two, the cursor is hidden from the start of the frame's output
+// (at hideAt), since a cursor left on would flicker across the screen;
+// a single run (a key typed) leaves it alone.
+void ScreenEncoder::drawRow(const Cell *row, int y, int x1, int x2, bool full, int &runs,
+                            size_t hideAt, std::string &out)
 {
-    int w = std::min(fcols, cols), h = std::min(frows, rows);
-    bool full = !shownValid;
-    // Count the runs of changed cells, up to two: a single run (a key typed)
-    // leaves the cursor alone, more would make it flicker across the screen.
-    int runs = full ? 2 : 0;
-    for (int y = 0; y < h && runs < 2; ++y) {
-        bool inRun = false;
-        for (int x = 0; x < w && runs < 2; ++x) {
-            bool changed = !sameCell(cells[y * fcols + x], shown[y * cols + x]);
-            if (changed && !inRun)
-                ++runs;
-            inRun = changed;
+    Cell *showing = &shown[size_t(y) * size_t(cols)];
+    bool inRun = false;
+    for (int x = x1; x < x2; ++x) {
+        if (!full && sameCell(row[x], showing[x])) {
+            inRun = false;
+            continue;
         }
+        if (!inRun && ++runs == 2 && !(shapeKnown && curShape == CursorShape::Hidden)) {
+            std::string hide;
+            setShape(CursorShape::Hidden, hide);
+            out.insert(hideAt, hide);
+        }
+        inRun = true;
+        moveTo(x, y, showing, out);
+        putCell(row[x], out);
+        showing[x] = row[x];
     }
-    if (runs >= 2)
-        setShape(CursorShape::Hidden, out);
+}
+
+void ScreenEncoder::encode(const Frame &frame, std::string &out)
+{
+    int w = std::min(frame.cols, cols), h = std::min(frame.rows, rows);
+    bool full = !shownValid;
+    int runs = 0;
     if (full) {
+        runs = 2;
+        setShape(CursorShape::Hidden, out);
         styleKnown = false;
         setStyle(Style{}, out);
         out += "\x1b[H\x1b[2J";
         curX = curY = 0;
         std::fill(shown.begin(), shown.end(), Cell{0, 0});
         shownValid = true;
-    }
-    for (int y = 0; y < h; ++y) {
-        const Cell *row = cells + y * fcols;
-        Cell *showing = &shown[y * cols];
-        for (int x = 0; x < w; ++x) {
-            if (!full && sameCell(row[x], showing[x]))
-                continue;
-            moveTo(x, y, showing, out);
-            putCell(row[x], out);
-            showing[x] = row[x];
+        for (int y = 0; y < h; ++y)
+            drawRow(frame.cells + size_t(y) * size_t(frame.cols), y, 0, w, true, runs, 0, out);
+    } else {
+        size_t hideAt = out.size();
+        for (int y = std::max(frame.firstRow, 0); y < std::min(frame.endRow, h); ++y) {
+            const Span &span = frame.damage[y];
+            drawRow(frame.cells + size_t(y) * size_t(frame.cols), y, std::max(span.begin, 0),
+                    std::min(span.end, w), false, runs, hideAt, out);
         }
     }
-    lastShape = shape;
-    lastCursorX = cursorX;
-    lastCursorY = cursorY;
-    if (shape != CursorShape::Hidden && cursorX >= 0 && cursorX < w && cursorY >= 0 &&
-        cursorY < h) {
-        moveTo(cursorX, cursorY, &shown[cursorY * cols], out);
-        setShape(shape, out);
+    lastShape = frame.shape;
+    lastCursorX = frame.cursorX;
+    lastCursorY = frame.cursorY;
+    int cx = frame.cursorX, cy = frame.cursorY;
+    if (frame.shape != CursorShape::Hidden && cx >= 0 && cx < w && cy >= 0 && cy < h) {
+        moveTo(cx, cy, &shown[size_t(cy) * size_t(cols)], out);
+        setShape(frame.shape, out);
     } else {
         setShape(CursorShape::Hidden, out);
     }
@@ -294,9 +307,9 @@ void ScreenEncoder::encode(const Cell *cells, int fcols, int frows, int cursorX,
 
 void ScreenEncoder::repaint(std::string &out)
 {
-    std::vector<Cell> frame = shown;
+    std::vector<Cell> last = shown;
     invalidate();
-    encode(frame.data(), cols, rows, lastCursorX, lastCursorY, lastShape, out);
+    encode(Frame{last.data(), cols, rows, nullptr, 0, 0, lastCursorX, lastCursorY, lastShape}, out);
 }
 
 }  // namespace tvb

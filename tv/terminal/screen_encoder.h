@@ -41,11 +41,11 @@ class ScreenEncoder {
     void invalidate();
 
     // Appends to `out` what brings the terminal from the last frame to this
-    // one: `cells` holds `rows` rows of `cols` cells. Cells beyond the
+    // one. Only the frame's damage is looked at, unless what the terminal
+    // shows is unknown: then the whole frame is sent. Cells beyond the
     // terminal's size are not drawn; terminal cells beyond the frame are
-    // left blank. The cursor goes to (cursorX, cursorY) with `shape`.
-    void encode(const Cell *cells, int cols, int rows, int cursorX, int cursorY, CursorShape shape,
-                std::string &out);
+    // left blank. The cursor goes where the frame has it.
+    void encode(const Frame &frame, std::string &out);
 
     // Appends what redraws the last frame in full (after the terminal was
     // handed to another program, or after a crash of its display).
@@ -67,6 +67,8 @@ class ScreenEncoder {
     void moveTo(int x, int y, const Cell *row, std::string &out);
     void putCell(const Cell &c, std::string &out);
     void setShape(CursorShape shape, std::string &out);
+    void drawRow(const Cell *row, int y, int x1, int x2, bool full, int &runs, size_t hideAt,
+                 std::string &out);
 
     ColorMode mode;
     CursorStrings cursor;

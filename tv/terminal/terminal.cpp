@@ -250,14 +250,15 @@ class Terminal : public Display, public Input {
         return 2;
     }
 
-    void flush(const Cell *cells, int c, int r, int cursorX, int cursorY,
-               CursorShape shape) override
+    // While another program has the terminal the frame is still taken in,
+    // unsent: the terminal is given the last frame in full when it is ours
+    // again (retake), and the damage of this one is gone by then.
+    void flush(const Frame &frame) override
     {
-        if (!active)
-            return;
         out.clear();
-        encoder.encode(cells, c, r, cursorX, cursorY, shape, out);
-        writeAll(out.data(), out.size());
+        encoder.encode(frame, out);
+        if (active)
+            writeAll(out.data(), out.size());
     }
 
     void suspend() override

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -24,6 +25,18 @@ const tvb::CursorStrings cursorStrings{"\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[?
 
 uint32_t unicodeOf(uint8_t ch) { return uint32_t(utf8Char(tvb::cp437ToUtf8(ch))); }
 
+// A frame of rows rows of cols cells, every one of them damaged.
+struct WholeFrame {
+    std::vector<tvb::Span> rowSpans;
+    tvb::Frame frame;
+    WholeFrame(const Cell *cells, int cols, int rows, int cursorX, int cursorY, CursorShape shape)
+        : rowSpans(size_t(rows), tvb::Span{0, cols}), frame{cells,           cols,    rows,
+                                                            rowSpans.data(), 0,       rows,
+                                                            cursorX,         cursorY, shape}
+    {
+    }
+};
+
 // How an attribute looks when it is the only thing drawn on a fresh
 // terminal (the mapping itself is pinned by AttributesInEveryMode): every
 // cell of a frame must look so, whatever colour changes led to it.
@@ -34,7 +47,7 @@ VtStyle drawnAlone(ColorMode mode, uint8_t attr)
     VirtualTerminal vt(1, 1);
     Cell cell{'x', attr};
     std::string out;
-    encoder.encode(&cell, 1, 1, 0, 0, CursorShape::Hidden, out);
+    encoder.encode(WholeFrame(&cell, 1, 1, 0, 0, CursorShape::Hidden).frame, out);
     vt.apply(out);
     return vt.at(0, 0).style;
 }
@@ -49,22 +62,35 @@ const VtStyle &freshStyle(ColorMode mode, uint8_t attr)
     return it->second;
 }
 
-// A frame of cells, a terminal model and an encoder of the same size.
+// A frame of cells, a terminal model and an encoder of the same size. The
+// cells handed out for writing are the frame's damage.
 struct Screen {
     int cols, rows;
     ColorMode mode;
     std::vector<Cell> frame;
+    std::vector<tvb::Span> damage;
+    int firstRow, endRow;
     ScreenEncoder encoder;
     VirtualTerminal vt;
     int cursorX = 0, cursorY = 0;
     CursorShape shape = CursorShape::Hidden;
 
     Screen(int c, int r, ColorMode m = ColorMode::Colors16, Cell fill = {' ', 0x07})
-        : cols(c), rows(r), mode(m), frame(size_t(c * r), fill), encoder(m, cursorStrings), vt(c, r)
+        : cols(c), rows(r), mode(m), frame(size_t(c * r), fill), damage(size_t(r), tvb::Span{0, c}),
+          firstRow(0), endRow(r), encoder(m, cursorStrings), vt(c, r)
     {
         encoder.setSize(c, r);
     }
-    Cell &at(int x, int y) { return frame[y * cols + x]; }
+    Cell &at(int x, int y)
+    {
+        tvb::Span &d = damage[size_t(y)];
+        d = d.begin < d.end ? tvb::Span{std::min(d.begin, x), std::max(d.end, x + 1)}
+                            : tvb::Span{x, x + 1};
+        firstRow = firstRow < endRow ? std::min(firstRow, y) : y;
+        endRow = std::max(endRow, y + 1);
+        return frame[y * cols + x];
+    }
+    const Cell &cell(int x, int y) const { return frame[y * cols + x]; }
     void text(int x, int y, const char *s, uint8_t attr)
     {
         for (; *s; ++s, ++x)
@@ -74,7 +100,11 @@ struct Screen {
     std::string send()
     {
         std::string out;
-        encoder.encode(frame.data(), cols, rows, cursorX, cursorY, shape, out);
+        encoder.encode(tvb::Frame{frame.data(), cols, rows, damage.data(), firstRow, endRow,
+                                  cursorX, cursorY, shape},
+                       out);
+        std::fill(damage.begin(), damage.end(), tvb::Span{0, 0});
+        firstRow = endRow = 0;
         vt.apply(out);
         return out;
     }
@@ -83,7 +113,7 @@ struct Screen {
     {
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < cols; ++x) {
-                const Cell &c = at(x, y);
+                const Cell &c = cell(x, y);
                 ASSERT_EQ(vt.at(x, y).cp, unicodeOf(c.ch)) << when << " at " << x << "," << y;
                 ASSERT_TRUE(vt.at(x, y).style == freshStyle(mode, c.attr))
                     << when << " attribute " << std::hex << int(c.attr) << " at " << std::dec << x
@@ -168,6 +198,17 @@ TEST(ScreenEncoder, UnchangedFrameSendsNothing)
     s.shape = CursorShape::Underline;
     s.send();
     EXPECT_EQ(s.send(), "");
+}
+
+// A flush looks at the damage only: a cell changed outside it is not seen.
+TEST(ScreenEncoder, LooksOnlyAtTheDamage)
+{
+    Screen s(80, 25);
+    s.send();
+    s.frame[size_t(3) * 80 + 70] = Cell{'u', 0x07};  // not marked
+    s.at(4, 2) = Cell{'d', 0x07};
+    EXPECT_EQ(s.send(), "\x1b[3;5Hd");
+    EXPECT_EQ(s.vt.at(70, 3).cp, uint32_t(' '));
 }
 
 // The figures that matter: typing into an input line costs a handful of
@@ -269,7 +310,7 @@ TEST(ScreenEncoder, FramesLargerOrSmallerThanTheTerminal)
     Screen s(20, 5);
     std::vector<Cell> big(30 * 8, Cell{'#', 0x1F});
     std::string out;
-    s.encoder.encode(big.data(), 30, 8, 25, 7, CursorShape::Underline, out);
+    s.encoder.encode(WholeFrame(big.data(), 30, 8, 25, 7, CursorShape::Underline).frame, out);
     s.vt.apply(out);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 20; ++x)
@@ -281,7 +322,7 @@ TEST(ScreenEncoder, FramesLargerOrSmallerThanTheTerminal)
     t.vt.apply("\x1b[2;2Hjunk");
     std::vector<Cell> small(5 * 2, Cell{'=', 0x1F});
     out.clear();
-    t.encoder.encode(small.data(), 5, 2, 0, 0, CursorShape::Hidden, out);
+    t.encoder.encode(WholeFrame(small.data(), 5, 2, 0, 0, CursorShape::Hidden).frame, out);
     t.vt.apply(out);
     EXPECT_EQ(t.vt.at(4, 1).cp, uint32_t('='));
     EXPECT_EQ(t.vt.at(5, 1).cp, uint32_t(' '));

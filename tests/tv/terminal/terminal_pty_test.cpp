@@ -334,6 +334,44 @@ TEST(TerminalPty, SuspendHandsTheTerminalBack)
     EXPECT_NE(child.output.find(leaveAlternate, second), std::string::npos);
 }
 
+// Sends the first rows rows of cols cells of `frame`, all of them damaged.
+void flushWhole(const std::vector<tvb::Cell> &frame, int cols, int rows)
+{
+    std::vector<tvb::Span> damage(size_t(rows), tvb::Span{0, cols});
+    tvb::display().flush(tvb::Frame{frame.data(), cols, rows, damage.data(), 0, rows, 0, 0,
+                                    tvb::CursorShape::Hidden});
+}
+
+// What the program draws while the shell has the terminal is not sent
+// then, but is on the screen once the program has it again.
+TEST(TerminalPty, FramesDrawnDuringTheShellAreShownAfterIt)
+{
+    PtyChild child([] {
+        std::vector<tvb::Cell> frame(size_t(80) * 25, tvb::Cell{'a', 0x1F});
+        flushWhole(frame, 80, 25);
+        tvb::display().suspend();
+        frame[5] = tvb::Cell{'Q', 0x1F};
+        tvb::Span damage[1] = {{5, 6}};
+        tvb::display().flush(
+            tvb::Frame{frame.data(), 80, 25, damage, 0, 1, 0, 0, tvb::CursorShape::Hidden});
+        (void)!write(STDOUT_FILENO, "<shell>", 7);
+        tvb::display().resume();
+        (void)!write(STDOUT_FILENO, "<done>", 6);
+        return 0;
+    });
+    ASSERT_GT(child.pid, 0);
+    int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    size_t shell = child.output.find("<shell>");
+    size_t done = child.output.find("<done>");
+    ASSERT_NE(shell, std::string::npos);
+    ASSERT_NE(done, std::string::npos);
+    EXPECT_EQ(child.output.find('Q'), child.output.find('Q', shell)) << "sent to the shell";
+    EXPECT_NE(child.output.substr(shell, done - shell).find('Q'), std::string::npos)
+        << "not shown after the shell";
+}
+
 // The terminal resized while the shell had it: the program's next frames
 // must not count on the cursor the shell left behind (visible, in the
 // terminal's own shape), so the hidden cursor is hidden again.
@@ -341,7 +379,7 @@ TEST(TerminalPty, CursorIsSetAgainAfterTheShellWhenTheSizeChanged)
 {
     PtyChild child([] {
         std::vector<tvb::Cell> frame(size_t(100) * 30, tvb::Cell{'x', 0x1F});
-        tvb::display().flush(frame.data(), 80, 25, 0, 0, tvb::CursorShape::Hidden);
+        flushWhole(frame, 80, 25);
         tvb::display().suspend();
         struct winsize ws = {};
         ws.ws_col = 100;
@@ -349,10 +387,10 @@ TEST(TerminalPty, CursorIsSetAgainAfterTheShellWhenTheSizeChanged)
         ioctl(STDOUT_FILENO, TIOCSWINSZ, &ws);
         tvb::display().resume();
         // Drawn at the old size before the program learns of the new one.
-        tvb::display().flush(frame.data(), 80, 25, 0, 0, tvb::CursorShape::Hidden);
+        flushWhole(frame, 80, 25);
         if (nextEvent().kind != InputEvent::Resize)
             return 1;
-        tvb::display().flush(frame.data(), 100, 30, 0, 0, tvb::CursorShape::Hidden);
+        flushWhole(frame, 100, 30);
         (void)!write(STDOUT_FILENO, "<done>", 6);
         return 0;
     });

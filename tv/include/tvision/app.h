@@ -145,6 +145,11 @@ class TProgram : public TGroup, public virtual TProgInit {
 
   private:
     void screenChanged();
+    Boolean showScreen();
+
+    // Set while eventAvail looks for an event: getEvent then never sleeps.
+    static Boolean looking;
+    friend Boolean TView::eventAvail();
 };
 
 // The program with the screen, keyboard and mouse handed back and taken

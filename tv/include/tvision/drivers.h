@@ -109,7 +109,8 @@ class TEventQueue {
 
 // The screen: one word per cell (the character in the low byte, the
 // attribute in the high byte), screenWidth cells a row. Views draw into
-// screenBuffer; flushScreen sends it to the device.
+// screenBuffer, marking the cells they change; flushScreen sends those to
+// the device.
 class TScreen {
   public:
     enum { smBW80 = 0x0002, smCO80 = 0x0003, smMono = 0x0007, smFont8x8 = 0x0100 };
@@ -119,11 +120,19 @@ class TScreen {
     static void init();
     // Hands the terminal back if init started it.
     static void done();
-    // Resizes the buffer to the device's current size, blank.
+    // Resizes the buffer to the device's current size, blank; the next
+    // flush sends every cell.
     static void resize();
     static void clearScreen();
-    // Sends the buffer and the cursor to the device at once.
+    // Sends the cells changed since the last flush and the cursor to the
+    // device at once; does nothing at all when nothing changed.
     static void flushScreen();
+    // Marks count cells of row y from column x as changed, for the next
+    // flush to send. The views' writes mark the cells they change; code
+    // that writes screenBuffer itself calls this.
+    static void markDamage(int x, int y, int count);
+    // True when there is something for a flush to send.
+    static Boolean damaged();
     static void setCursor(int x, int y);
     static void setCursorType(ushort ct);  // 0 hidden, 1 underline, 2 block
     static void suspend();
