@@ -97,6 +97,14 @@ class StopOnSignals {
     void (*oldTerm)(int);
 };
 
+// Whether the port of the operation under way opened: a port refused
+// after that has gone away in the middle (an adapter pulled out).
+class OpenWatch : public radio::Observer {
+  public:
+    void portOpened(int, const char *) override { opened = true; }
+    bool opened = false;
+};
+
 std::string hex(unsigned value, int digits)
 {
     char text[16];
@@ -118,6 +126,7 @@ class RadioRun {
           follower_(progress_, [this] { display_.show(progress_); })
     {
         tee_.add(&follower_);
+        tee_.add(&openWatch_);
         commands_.beforeFailure([this] { display_.end(); });
     }
     ~RadioRun() { commands_.beforeFailure(nullptr); }
@@ -142,6 +151,8 @@ class RadioRun {
     radio::Result transfer(Kind kind, radio_map &image)
     {
         const double start = steadySeconds();
+        kind_ = kind;
+        openWatch_.opened = false;
         radio::Result r = kind == Read    ? radio::readImage(port_, image, &tee_)
                           : kind == Write ? radio::writeImage(port_, image, &tee_)
                                           : radio::verifyImage(port_, image, &tee_);
@@ -202,6 +213,13 @@ class RadioRun {
         std::string then = after.empty() ? "" : "; " + after;
         switch (r.outcome) {
         case radio::Outcome::PortUnavailable: {
+            if (openWatch_.opened) {
+                platform::PortDiagnosis d = platform::diagnoseHangUp(
+                    port_.name(), kind_ == Write  ? platform::Transfer::Write
+                                  : kind_ == Read ? platform::Transfer::Read
+                                                  : platform::Transfer::Verify);
+                return fail(ExitRadio, d.subject + ": " + d.cause, d.cure);
+            }
             // Open in this program already: as good as held by another.
             platform::PortDiagnosis d =
                 platform::diagnoseOpenFailure(port_.name(), r.osError != 0 ? r.osError : EBUSY);
@@ -249,6 +267,8 @@ class RadioRun {
     radio::Port port_;
     std::string device_;
     double seconds_ = 0;  // how long the latest transfer took
+    Kind kind_ = Read;    // the latest transfer
+    OpenWatch openWatch_;
     NoConsole console_;
     StopOnSignals signals_;
     TransferProgress progress_;
