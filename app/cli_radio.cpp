@@ -296,7 +296,7 @@ int runWrite(CommandLine &commands, const TransferOptions &o)
     if (!o.noBackup) {
         radio_map old;
         radio::Result r = run.transfer(RadioRun::Read, old);
-        if (run.stopped())
+        if (run.stopped() && !r.ok())
             return run.stoppedFailure("during the backup; the radio is unchanged",
                                       "nothing was written; write again");
         if (!r.ok())
@@ -313,14 +313,19 @@ int runWrite(CommandLine &commands, const TransferOptions &o)
 
     radio_map image;
     radio::buildImage(image, data.features, data.systems, data.calls);
-    radio::Result r = run.transfer(RadioRun::Write, image);
-    if (run.stopped()) {
+    // A signal after the backup keeps the port closed; a transfer that
+    // ended well before a signal told is done.
+    const bool started = !run.stopped();
+    radio::Result r;
+    if (started)
+        r = run.transfer(RadioRun::Write, image);
+    if (run.stopped() && (!started || !r.ok())) {
         const std::string &phase = run.phase();
-        if (phase == "Read back" || phase == "Verify")
+        if (started && (phase == "Read back" || phase == "Verify"))
             return run.stoppedFailure("while the radio was read back; it was written but not "
                                       "checked",
                                       "run 'kv4720 verify " + o.file + "'");
-        if (phase == "Write")
+        if (started && phase == "Write")
             return run.stoppedFailure("while the radio was written; it is not programmed "
                                       "and holds part of " +
                                           o.file,
@@ -350,7 +355,7 @@ int runRead(CommandLine &commands, const TransferOptions &o)
         return failed;
     radio_map image;
     radio::Result r = run.transfer(RadioRun::Read, image);
-    if (run.stopped())
+    if (run.stopped() && !r.ok())
         return run.stoppedFailure("while the radio was read; it is unchanged",
                                   "nothing was saved; read again");
     if (!r.ok())
@@ -371,7 +376,7 @@ int runVerify(CommandLine &commands, const TransferOptions &o)
     radio_map image;
     radio::buildImage(image, data.features, data.systems, data.calls);
     radio::Result r = run.transfer(RadioRun::Verify, image);
-    if (run.stopped())
+    if (run.stopped() && !r.ok())
         return run.stoppedFailure("while the radio was read; it is unchanged", "verify again");
     if (!r.ok())
         return run.failure(r, "while it was read", "then verify again");

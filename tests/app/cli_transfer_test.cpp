@@ -292,6 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StopCase{"DuringTheBackup", Write, 150, SIGTERM,
                  "stopped by SIGTERM during the backup; the radio is unchanged", None},
+        StopCase{"AfterTheBackup", Write, 300, SIGTERM,
+                 "stopped by SIGTERM before anything was written; the radio is unchanged", None},
         StopCase{"DuringTheDownload", Write, 500, SIGINT,
                  "stopped by SIGINT while the radio was written; it is not programmed", Partial},
         StopCase{"DuringTheReadBack", WriteNoBackup, 850, SIGTERM,
