@@ -103,8 +103,8 @@ int runCommandLine(int argc, const char *const *argv, CommandStreams streams)
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
 
     CommandLine commands(app, streams);
-    addReportCommands(commands);
     addRadioCommands(commands);
+    addReportCommands(commands);
     addPortsCommands(commands);
 
     // The first word that is no option names the command.

@@ -97,9 +97,9 @@ class CommandLine {
 };
 
 // The command groups.
-void addReportCommands(CommandLine &commands);
-void addRadioCommands(CommandLine &commands);
-void addPortsCommands(CommandLine &commands);
+void addRadioCommands(CommandLine &commands);   // write, read, verify (cli_radio.cpp)
+void addReportCommands(CommandLine &commands);  // report (cli_report.cpp)
+void addPortsCommands(CommandLine &commands);   // ports (cli_ports.cpp)
 
 // Parses argv (argv[0] the program) and runs the command it names. Returns
 // the exit code.
