@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/safe_file.h"
+#include "radio/radio.h"
 
 bool writeDataSet(const char *fileName, const featureData &features, const systemData *systems,
                   const callData *calls)
@@ -33,4 +34,15 @@ bool readDataSet(const char *fileName, featureData &features, systemData *system
     for (int i = 0; i < CallCount; ++i)
         calls[i].read(is);
     return true;
+}
+
+bool readConfiguredPort(short &port)
+{
+    // More than the file's one line ever needs.
+    const std::size_t limit = 4096;
+    std::string text;
+    const bool opened = platform::readRegularFile(ConfigFile, text, limit);
+    std::istringstream cfg(text);
+    port = short(radio::configuredPort(opened ? &cfg : nullptr, port));
+    return opened;
 }

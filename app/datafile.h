@@ -24,4 +24,13 @@ bool writeDataSet(const char *fileName, const featureData &features, const syste
 // exactly 9688 bytes long: a shorter or longer file is not a data file.
 bool readDataSet(const char *fileName, featureData &features, systemData *systems, callData *calls);
 
+// The configuration file of the current directory: the serial port
+// between runs, one line with its number.
+const char ConfigFile[] = "kv4720.cfg";
+
+// The port number the configuration file gives, read as safely as a data
+// file: `port` becomes COM1 when there is no file to read, and keeps its
+// value when the file holds no number. False when there was no file.
+bool readConfiguredPort(short &port);
+
 #endif

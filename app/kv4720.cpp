@@ -21,15 +21,19 @@
 #include <tvision/tv.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "app/about.h"
 #include "app/datafile.h"
 #include "app/help_location.h"
+#include "app/observers.h"
+#include "app/printout.h"
 #include "app/screen_console.h"
 #include "dialogs/prg_cmds.h"
 #include "dialogs/prg_dlgs.h"
@@ -42,12 +46,9 @@
 namespace {
 
 const char DefaultDataFile[] = "kv4720.dat";
-const char ConfigFile[] = "kv4720.cfg";
 const char DataFileWildcard[] = "*.DAT";
 const ushort HelpWindowContext = 500;
 const ushort FileHistory = 100;
-// More than the configuration file's one line ever needs.
-const std::size_t ConfigFileLimit = 4096;
 
 void showError(const char *text) { messageBox(text, mfError | mfOKButton); }
 
@@ -79,6 +80,48 @@ class ErrorBoxes : public radio::Observer {
 };
 
 ErrorBoxes errorBoxes;
+
+// Everything that follows one radio operation of the menus: the error
+// boxes, the trace that KV4720_TRACE names (when it can be appended to),
+// and, on the row under the transfer's own texts, a bar with percent and
+// time left for the whole operation.
+class MenuTransfer {
+  public:
+    MenuTransfer(const char *what, ProgressPlan plan)
+        : progress(std::move(plan), steadySeconds), follower(progress, [this] { draw(); })
+    {
+        tee.add(&errorBoxes);
+        if (!progress.plan().phases.empty())
+            tee.add(&follower);
+        const char *traceFile = std::getenv("KV4720_TRACE");
+        if (traceFile && *traceFile)
+            trace = TraceWriter::open(traceFile);
+        if (trace) {
+            trace->note(std::string("Program / ") + what);
+            tee.add(trace.get());
+        }
+    }
+
+    radio::Observer *observer() { return &tee; }
+
+  private:
+    void draw()
+    {
+        std::string bar = progressBar(progress.fraction(), progress.secondsLeft(), BarWidth);
+        if (bar == shown)
+            return;
+        shown = bar;
+        platform::console().gotoXY(BarColumn, BarRow);
+        platform::console().write(bar.c_str());
+    }
+
+    static const int BarColumn = 25, BarRow = 13, BarWidth = 40;
+    TransferProgress progress;
+    ProgressFollower follower;
+    std::unique_ptr<TraceWriter> trace;
+    ObserverTee tee;
+    std::string shown;
+};
 
 }  // namespace
 
@@ -275,14 +318,7 @@ void TMyApp::outOfMemory() { showError("Not enough memory available to complete 
 
 // ---- Configuration and data files ----
 
-Boolean TMyApp::readParameters()
-{
-    std::string text;
-    const bool opened = platform::readRegularFile(ConfigFile, text, ConfigFileLimit);
-    std::istringstream cfg(text);
-    Port = short(radio::configuredPort(opened ? &cfg : nullptr, Port));
-    return opened ? False : True;
-}
+Boolean TMyApp::readParameters() { return readConfiguredPort(Port) ? False : True; }
 
 // Saved as the data file is, so that a failed write keeps the old port.
 Boolean TMyApp::saveParameters()
@@ -403,7 +439,8 @@ void TMyApp::writeRadio()
 {
     radio_map image;
     radio::buildImage(image, FeatureData, SystemData, CallData);
-    int status = radio::writeImage(radio::Port::com(Port), image, &errorBoxes).status;
+    MenuTransfer transfer("Write", ProgressPlan::write(false));
+    int status = radio::writeImage(radio::Port::com(Port), image, transfer.observer()).status;
     TEventQueue::discardPending();  // keys typed meanwhile
     showOutcome(status, "Verification error.", "Finish writing data from the radio.");
 }
@@ -411,7 +448,8 @@ void TMyApp::writeRadio()
 void TMyApp::loadRadio()
 {
     radio_map image;
-    int status = radio::readImage(radio::Port::com(Port), image, &errorBoxes).status;
+    MenuTransfer transfer("Read", ProgressPlan::read());
+    int status = radio::readImage(radio::Port::com(Port), image, transfer.observer()).status;
     TEventQueue::discardPending();  // keys typed meanwhile
     if (status != 0) {
         showError("Unable to load data from the radio.");
@@ -427,14 +465,17 @@ void TMyApp::verifyRadio()
 {
     radio_map image;
     radio::buildImage(image, FeatureData, SystemData, CallData);
-    int status = radio::verifyImage(radio::Port::com(Port), image, &errorBoxes).status;
+    MenuTransfer transfer("Verify", ProgressPlan::verify());
+    int status = radio::verifyImage(radio::Port::com(Port), image, transfer.observer()).status;
     TEventQueue::discardPending();  // keys typed meanwhile
     showOutcome(status, "There are some difference.", "There is no difference.");
 }
 
 void TMyApp::testMode(Boolean on)
 {
-    int status = radio::switchTestMode(radio::Port::com(Port), on != False, &errorBoxes).status;
+    MenuTransfer transfer(on ? "test mode on" : "test mode off", ProgressPlan());
+    int status =
+        radio::switchTestMode(radio::Port::com(Port), on != False, transfer.observer()).status;
     TEventQueue::discardPending();  // keys typed meanwhile
     if (status != 0)
         showError("Unable to access the radio.");
@@ -487,13 +528,7 @@ void TMyApp::print()
         printer.close();
         return;
     }
-    std::ostream &os = printer.stream();
-    FeatureData.print(os);
-    for (int i = 0; i < SystemCount; ++i)
-        SystemData[i].print(os, i + 1);
-    for (int i = 0; i < CallCount; ++i)
-        CallData[i].print(os, i + 1);
-    os << '\f';
+    printReport(printer.stream(), FeatureData, SystemData, CallData, true);
     if (printer.close() & platform::PrinterCommandFailed)
         showError("Unable to access the printer.");
 }
@@ -503,9 +538,9 @@ void TMyApp::myAboutBox()
     TDialog *d = new TDialog(TRect(0, 0, 50, 12), "About");
     // A static text takes two newlines in a row as one line break, so the
     // five empty rows between title and version take twelve.
-    d->insert(new TStaticText(
-        TRect(2, 2, 46, 9),
-        "\x03LTR KV4720 Programmer\n\n\n\n\n\n\n\n\n\n\n\n\x03Version 1.04 Mar 30 1995"));
+    std::string text =
+        std::string("\x03") + ProgramTitle + std::string(12, '\n') + "\x03" + VersionLine;
+    d->insert(new TStaticText(TRect(2, 2, 46, 9), text.c_str()));
     TButton *ok = new TButton(TRect(20, 9, 30, 11), "O~K~", cmOK, bfDefault);
     ok->helpCtx = hcOK;
     d->insert(ok);

@@ -17,17 +17,7 @@
 
 namespace {
 
-// Link timing, in clock ticks.
-const int QuietTicks = 18;       // after opening and after "\r\n"
-const int AsciiTicks = 54;       // after "@ASCII\r\n"
-const int WaitTicks = 36;        // longest wait for one expected text
-const int DrainTicks = 18;       // longest wait for the transmit queue at the end
-const int ClosePauseTicks = 18;  // pause before the port is closed
-const int FirstByteTicks = 36;   // dump: longest wait for its first byte
-const int SilenceTicks = 18;     // dump: silence that ends it
-const int RetryTicks = 9;        // download: a refused character is offered this long
-const int LinePauseTicks = 2;    // download: pause after each line
-const int QueueTicks = 180;      // download: longest wait for the queue before the end record
+using namespace linkTiming;
 
 // The two fixed records as the monitor echoes them.
 const std::string ExtendedAddress = std::string(hexrec::SegmentRecord) + "\r\n";
@@ -60,7 +50,7 @@ int take(portBase &port)
 void discardUntil(portBase &port, Timer &timer)
 {
     port.expect(0, timer);
-    while (!timer.expired()) {
+    while (!timer.expired() && Link_stop == 0) {
         if (port.rca())
             take(port);
     }
@@ -130,6 +120,8 @@ Boolean establishLink(portBase &port, int com)
     return False;
 }
 
+volatile std::sig_atomic_t Link_stop = 0;
+
 int send(portBase &port, const char *data)
 {
     const size_t length = std::strlen(data);
@@ -147,7 +139,7 @@ Boolean wait(portBase &port, const char *data, int show)
     Timer timer(WaitTicks);
     port.expect(static_cast<int>(n), timer);
     Boolean status = True;
-    while (!timer.expired()) {
+    while (!timer.expired() && Link_stop == 0) {
         if (!port.rca())
             continue;
         int ch = take(port);
@@ -221,7 +213,7 @@ Boolean readBlock(portBase &port, std::ostream &os, const int blockStart, const 
 
     unsigned long bytes = 0;
     Timer timer(FirstByteTicks);
-    while (!timer.expired()) {
+    while (!timer.expired() && Link_stop == 0) {
         if (!port.rca())
             continue;
         int ch = take(port);
@@ -283,7 +275,7 @@ int writeData(std::istream &is, int comNo)
     char line[LineSize];
     int lines = 0;
     Timer timer(RetryTicks);
-    while (!is.fail()) {
+    while (!is.fail() && Link_stop == 0) {
         // At most 131 characters; a longer line fails the read and ends
         // the download.
         is.getline(line, LineRead);
@@ -312,6 +304,10 @@ int writeData(std::istream &is, int comNo)
         discardUntil(port, timer);
         linkObserver().progress(static_cast<unsigned>(decode(curAddrs, 0, 4)), ++lines,
                                 DownloadLines);
+    }
+    if (Link_stop != 0) {
+        removeLink(port);
+        return 1;
     }
     timer.set(QueueTicks);
     while (!timer.expired() && port.tx_count() != 0) {

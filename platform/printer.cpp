@@ -77,17 +77,20 @@ Printer::Buf::int_type Printer::Buf::overflow(int_type c)
 
 std::streamsize Printer::Buf::xsputn(const char *s, std::streamsize n)
 {
-    std::streamsize from = 0;
-    for (std::streamsize i = 0; i < n; ++i) {
-        if (s[i] != '\n')
-            continue;
-        if (!owner.writeAll(s + from, static_cast<size_t>(i - from)) || !owner.writeAll("\r\n", 2))
-            return 0;
-        from = i + 1;
+    std::string bytes = printerBytes(std::string(s, static_cast<size_t>(n)));
+    return owner.writeAll(bytes.data(), bytes.size()) ? n : 0;
+}
+
+std::string printerBytes(const std::string &text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
     }
-    if (!owner.writeAll(s + from, static_cast<size_t>(n - from)))
-        return 0;
-    return n;
+    return bytes;
 }
 
 int Printer::close()

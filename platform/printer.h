@@ -13,6 +13,7 @@
 
 #include <ostream>
 #include <streambuf>
+#include <string>
 #include <sys/types.h>
 
 namespace platform {
@@ -62,6 +63,10 @@ class Printer {
     Buf buf;
     std::ostream out;
 };
+
+// The bytes the printer gets for text: every '\n' as CR LF, every other
+// byte as it is.
+std::string printerBytes(const std::string &text);
 
 }  // namespace platform
 

@@ -6,9 +6,10 @@
 #                          benchmarks need
 set -euo pipefail
 what=${1:-run}
-pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libtomlplusplus-dev)
+pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libcli11-dev libtomlplusplus-dev)
 if [ "$what" = test ]; then
-  pkgs+=(libgtest-dev clang libclang-rt-14-dev clang-format clang-tidy binutils tmux strace)
+  pkgs+=(libgtest-dev clang libclang-rt-14-dev clang-format clang-tidy binutils tmux strace
+         bash-completion)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
