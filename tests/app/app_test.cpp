@@ -1,7 +1,7 @@
 // The application object on the headless device: start-up and shut-down,
 // the file commands and DataSaved, the configuration file, the radio
-// commands without a radio, Setup, printing, About, help and the event
-// filter. Each test runs in a scratch folder of its own.
+// commands without a radio and against one on the invented clock, Setup,
+// printing, About, help and the event filter. Each test runs in a scratch folder of its own.
 
 #define Uses_TEvent
 #define Uses_TKeys
@@ -14,6 +14,8 @@
 #include "app/kv4720.h"
 #include "dialogs/prg_cmds.h"
 #include "test_files.h"
+#include "tests/support/fake_ticks.h"
+#include "tests/support/memory_radio.h"
 
 #include <gtest/gtest.h>
 
@@ -312,6 +314,87 @@ TEST_F(AppTest, RadioCommandsWithoutRadio)
         EXPECT_STREQ("kept", app->FeatureData.comments);
         EXPECT_EQ(3, app->SystemData[0].base);
     }
+}
+
+TEST_F(AppTest, VerifyAndAFailedReadLeaveTheRecordsAsTheyWere)
+{
+    // The command from the Program menu against a radio on COM1 that holds
+    // the image of the records: its progress text while the transfer runs,
+    // then its one box, which waits for a key; the records, the data file
+    // and the radio's memory stay as they were.
+    struct Case {
+        const char *what;
+        char item;  // the Program menu's hot key
+        bool silent;
+        uint16_t tick;  // when the progress text is looked at
+        const char *progress;
+        const char *box;
+    };
+    const Case cases[] = {
+        {"Verify", 'v', false, 150, "Read Address= 1", "There is no difference."},
+        {"Read from a silent radio", 'r', true, 40, "Establish Link ...",
+         "Unable to load data from the radio."},
+    };
+    const DataSet sample = sampleData();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sample.save("kv4720.dat"));
+        const std::string before = bytesOf("kv4720.dat");
+        FakeTicks ticks;
+        sim::Faults faults;
+        faults.silent = c.silent;
+        testsupport::MemoryRadio radio(ticks, faults, radioMemory(sample));
+        radio.useAsCom(1);
+        std::string progress;
+        ticks.at(c.tick, [&] { progress = device.rowText(11); });
+        device.key(kbAltP).key(uchar(c.item));
+        expectOnScreen(c.box).key(kbEnter).key(kbAltX);
+        start();
+        app->run();
+        EXPECT_FALSE(device.ranDry());
+        EXPECT_EQ(0, device.pending());
+        EXPECT_NE(std::string::npos, progress.find(c.progress)) << progress;
+        EXPECT_TRUE(app->DataSaved);
+        app.reset();
+        EXPECT_EQ(before, bytesOf("kv4720.dat"));
+        EXPECT_TRUE(radio.memory() == radioMemory(sample));
+    }
+}
+
+TEST_F(AppTest, ReadReplacesTheRecordsAsTheRadioHoldsThem)
+{
+    // The radio on COM1 holds the image of the sample data set; the program
+    // starts from the defaults and reads it from the Program menu.
+    const DataSet sent = sampleData();
+    FakeTicks ticks;
+    testsupport::MemoryRadio radio(ticks, {}, radioMemory(sent));
+    radio.useAsCom(1);
+    haveDataFile();
+    device.key(kbAltP).key('r');
+    expectOnScreen("Finish reading data from the radio.").key(kbEnter);
+    // The records read match no file: New asks before it drops them.
+    device.key(kbAltF).key('n');
+    expectOnScreen("Discard unsaved data?").key('n').key(kbAltX);
+    start();
+    app->run();
+    EXPECT_FALSE(device.ranDry());
+    EXPECT_EQ(0, device.pending());
+    EXPECT_FALSE(app->DataSaved);
+    app.reset();
+
+    // Quit wrote the records read.
+    DataSet got;
+    ASSERT_TRUE(got.load("kv4720.dat"));
+    // What the radio cannot hold comes back at its empty value.
+    EXPECT_STREQ("", got.features.comments);
+    EXPECT_EQ(1, got.features.features);
+    EXPECT_EQ(5, got.features.dropOutDelay);
+    EXPECT_EQ(7, got.features.asqs);
+    EXPECT_TRUE(got.systems[2] == sent.systems[2]);
+    EXPECT_EQ(7, got.systems[2].preferredScan[2]);
+    EXPECT_TRUE(got.calls[0] == sent.calls[0]);
+    EXPECT_TRUE(got.systems[0] == systemData());
+    EXPECT_TRUE(got.calls[1] == callData());
 }
 
 TEST_F(AppTest, SetupShowsAndChangesPort)

@@ -3,7 +3,6 @@
 // test has its own folder, emulator and tmux server.
 
 #include "app/datafile.h"
-#include "image/prg_maps.h"
 #include "test_files.h"
 #include "tests/support/sim_radio.h"
 #include "tests/support/tmux_session.h"
@@ -24,25 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The radio's memory holding the image of a data set: the image's bytes
-// and its checksum.
-std::vector<uint8_t> radioMemory(const DataSet &d)
-{
-    radio_map image;
-    image.features = radio_features(d.features);
-    for (int i = 0; i < SystemCount; ++i)
-        image.system[i] = d.systems[i];
-    for (int i = 0; i < CallCount; ++i)
-        image.system[i] = d.calls[i];
-    const auto *bytes = reinterpret_cast<const uint8_t *>(&image);
-    std::vector<uint8_t> memory(bytes, bytes + sizeof image);
-    uint8_t sum = 0;
-    for (uint8_t b : memory)
-        sum = uint8_t(sum + b);
-    memory.push_back(uint8_t(0xFF - sum));
-    return memory;
-}
 
 class EndToEnd : public ::testing::Test {
   protected:
@@ -224,64 +204,6 @@ TEST_F(EndToEnd, WriteLeavesTheImageInTheRadio)
     EXPECT_TRUE(sim->memory() == radioMemory(sampleData()));
     EXPECT_TRUE(fs::exists(dir / "write.hex"));
     EXPECT_TRUE(fs::exists(dir / "read.hex"));
-}
-
-TEST_F(EndToEnd, VerifyOfTheImageAWriteLeaves)
-{
-    startRadio({}, radioMemory(sampleData()));
-    ASSERT_TRUE(sampleData().save(dir / "kv4720.dat"));
-    startProgram();
-    waitForDesktop();
-
-    session->keys("M-p v");
-    // An Esc meant to stop the transfer stops nothing and closes nothing.
-    typeDuringTransfer("Read Address=", "Escape", "There is no difference.", 90);
-    quit();
-}
-
-TEST_F(EndToEnd, ReadReplacesRecordsAsTheRadioHoldsThem)
-{
-    // The radio holds the image of the sample data set; the program starts
-    // from the defaults and reads it.
-    const DataSet sent = sampleData();
-    startRadio({}, radioMemory(sent));
-    writeBytes(dir / "kv4720.dat", defaultDataFile());
-    startProgram();
-    waitForDesktop();
-
-    session->keys("M-p r");
-    answer("Finish reading data from the radio.", 90);
-    // The records read match no file: New asks before it drops them.
-    session->keys("M-f n");
-    answerDiscard("n");
-    quit();
-
-    DataSet got;
-    ASSERT_TRUE(got.load(dir / "kv4720.dat"));
-    // What the radio cannot hold comes back at its empty value.
-    EXPECT_STREQ("", got.features.comments);
-    EXPECT_EQ(1, got.features.features);
-    EXPECT_EQ(5, got.features.dropOutDelay);
-    EXPECT_EQ(7, got.features.asqs);
-    EXPECT_TRUE(got.systems[2] == sent.systems[2]);
-    EXPECT_EQ(7, got.systems[2].preferredScan[2]);
-    EXPECT_TRUE(got.calls[0] == sent.calls[0]);
-    EXPECT_TRUE(got.systems[0] == systemData());
-    EXPECT_TRUE(got.calls[1] == callData());
-}
-
-TEST_F(EndToEnd, ReadFromSilentRadioChangesNothing)
-{
-    startRadio({"--silent"});
-    ASSERT_TRUE(sampleData().save(dir / "kv4720.dat"));
-    const std::string before = bytesOf(dir / "kv4720.dat");
-    startProgram();
-    waitForDesktop();
-
-    session->keys("M-p r");
-    answer("Unable to load data from the radio.", 60);
-    quit();
-    EXPECT_EQ(before, bytesOf(dir / "kv4720.dat"));
 }
 
 TEST_F(EndToEnd, SetupShowsTheRememberedPortAndChangesIt)

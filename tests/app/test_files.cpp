@@ -1,6 +1,7 @@
 #include "test_files.h"
 
 #include "app/datafile.h"
+#include "image/prg_maps.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +153,21 @@ DataSet sampleData()
     c.systemType = 1;
     c.options = 2;
     return d;
+}
+
+std::vector<uint8_t> radioMemory(const DataSet &d)
+{
+    radio_map image;
+    image.features = radio_features(d.features);
+    for (int i = 0; i < SystemCount; ++i)
+        image.system[i] = d.systems[i];
+    for (int i = 0; i < CallCount; ++i)
+        image.system[i] = d.calls[i];
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&image);
+    std::vector<uint8_t> memory(bytes, bytes + sizeof image);
+    uint8_t sum = 0;
+    for (uint8_t b : memory)
+        sum = uint8_t(sum + b);
+    memory.push_back(uint8_t(0xFF - sum));
+    return memory;
 }

@@ -1,12 +1,15 @@
 #ifndef TESTS_APP_TEST_FILES_H
 #define TESTS_APP_TEST_FILES_H
 
-// Files the application tests prepare and look at.
+// Files the application tests prepare and look at, and the radio's memory
+// that goes with a data set.
 
 #include "records/prg_data.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 std::string bytesOf(const std::filesystem::path &name);
 void writeBytes(const std::filesystem::path &name, const std::string &bytes);
@@ -30,6 +33,10 @@ struct DataSet {
 // fleet", 16 seconds drop-out delay, Test Mode, queue size 7; system 3 and
 // call 1 as in the printed report's examples.
 DataSet sampleData();
+
+// The radio's memory holding the image of a data set: the image's bytes
+// and its checksum.
+std::vector<uint8_t> radioMemory(const DataSet &d);
 
 // A new, empty folder for the running test (named after it).
 std::filesystem::path scratchDir();

@@ -1,13 +1,15 @@
 // The link on the real clock against kv4720-sim on a pseudo-terminal: a
-// whole download of an image, with the protocol's pause after each line
-// measured by the emulator, and a dump read back into an image; in both,
-// the reads and writes the port makes are counted. The faults
-// and the rest of the transfers run on the invented clock
+// download of the records in which an image differs from the radio's, with
+// the protocol's pause after each line measured by the emulator, and a
+// dump read back into an image; in both, the reads and writes the port
+// makes are counted. The faults and the rest of the transfers (a whole
+// image's download among them) run on the invented clock
 // (transfer_test.cpp). Each test runs its own emulator in its own scratch
 // folder.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <unistd.h>
@@ -31,14 +33,16 @@ using testimages::radioBytes;
 std::vector<std::string> errors;
 void captureError(const char *text) { errors.emplace_back(text); }
 
-// The record text of a download of `bytes` (radio offsets from 0x1000):
-// the segment record, a record per 16 bytes, the end record.
-std::string recordText(const std::vector<uint8_t> &bytes)
+// The record text of a download of the records of `bytes` (radio offsets
+// from 0x1000) at the offsets `at`: the segment record, those records, the
+// end record.
+std::string recordText(const std::vector<uint8_t> &bytes, const std::vector<size_t> &at)
 {
     const uint8_t segment[2] = {0x20, 0x00};
     std::string text = sim::hexRecord(0x02, 0, segment, 2) + "\n";
-    for (size_t at = 0; at < bytes.size(); at += 16)
-        text += sim::hexRecord(0x00, static_cast<uint16_t>(0x1000 + at), &bytes[at], 16) + "\n";
+    for (size_t offset : at)
+        text +=
+            sim::hexRecord(0x00, static_cast<uint16_t>(0x1000 + offset), &bytes[offset], 16) + "\n";
     return text + sim::hexRecord(0x01, 0, nullptr, 0) + "\n";
 }
 
@@ -69,22 +73,34 @@ class Realtime : public ::testing::Test {
 
 TEST_F(Realtime, DownloadLeavesTheImageInTheRadioWithAPauseAfterEachLine)
 {
+    // Only the records in which the image differs from what the radio
+    // holds go down (the whole image goes on the invented clock, in
+    // transfer_test.cpp): a few lines show the pause and the counts per
+    // line as well as 204 would.
     testsupport::SimRadio radio;
     start(radio);
     const std::vector<uint8_t> image = radioBytes(changedImage());
-    std::istringstream text(recordText(image));
+    const std::vector<uint8_t> held = radio.memory();
+    ASSERT_EQ(held.size(), image.size());
+    std::vector<size_t> differing;
+    for (size_t at = 0; at < image.size(); at += 16)
+        if (!std::equal(&image[at], &image[at] + 16, &held[at]))
+            differing.push_back(at);
+    ASSERT_GE(differing.size(), 4u);
+    std::istringstream text(recordText(image, differing));
+    const size_t sent = 1 + differing.size();  // with the segment record
     testsupport::CountingTtys ttys;
     EXPECT_EQ(writeData(text, 1), 0);
     EXPECT_EQ(radio.memory(), image);
     // Each line goes to the kernel in one write: the two wake-up lines,
-    // "*HEX", the 205 lines and the end record. The echo of a line comes
+    // "*HEX", the records and the end record. The echo of each line comes
     // back in a read or two, not one a character.
     const testsupport::CountingTtys::Counts counts = ttys.take();
-    EXPECT_EQ(counts.writes, 2 + 1 + 205 + 1);
-    EXPECT_LE(counts.reads, 2 * 205);
+    EXPECT_EQ(counts.writes, static_cast<long>(2 + 1 + sent + 1));
+    EXPECT_LE(counts.reads, 2 * counts.writes);
 
     const std::vector<testsupport::LogLine> lines = testsupport::downloadLines(radio.log());
-    ASSERT_EQ(lines.size(), 206u);
+    ASSERT_EQ(lines.size(), sent + 1);
     EXPECT_EQ(lines.front().text, "RX :020000022000DC");
     // A 2-tick pause lasts 2 to 3 tick periods; the emulator's time stamps
     // may each be late by a scheduling delay.

@@ -1,6 +1,8 @@
 // The screen-free radio operations on an invented clock: over a
 // pseudo-terminal named by its device path, with the radio's answers put in
-// at the tick they arrive, and through a fake transfer link for Write. Each
+// at the tick they arrive; against the emulator's monitor in this process,
+// reached by the path of its line; and through a fake transfer link for
+// Write. Each
 // test runs in a scratch folder of its own (write.hex, read.hex).
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include "radio/radio.h"
 #include "serial/portdef.h"
 #include "tests/support/fake_ticks.h"
+#include "tests/support/memory_radio.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/recording_console.h"
 #include "tests/support/scratch_folder.h"
@@ -276,6 +279,25 @@ TEST_F(RadioTest, TestModeSucceedsUnansweredAndSaysSo)
                   std::string("\r\n@ASCII\r\n*SET\r\n2007\r\n") + (on ? "FF" : "FE") + "\r\n.\r\n");
         EXPECT_EQ(pty.receive(), log.sentText);
     }
+}
+
+TEST_F(RadioTest, TestModeByDevicePathIsStoredByTheRadio)
+{
+    // Reached by the path of its line, as a USB adapter is by its by-id
+    // link: the radio answers the test mode dialogue and stores the byte.
+    testsupport::MemoryRadio memoryRadio(ticks);
+    const radio::Result r =
+        radio::switchTestMode(radio::Port::path(memoryRadio.devicePath()), true);
+    EXPECT_EQ(r.outcome, radio::Outcome::Done);
+    EXPECT_EQ(r.device, memoryRadio.devicePath());
+    EXPECT_GT(r.bytesReceived, 0u);  // the radio answered
+    EXPECT_EQ(memoryRadio.received(),
+              (std::vector<std::string>{"", "@ASCII", "*SET", "2007", "FF", "."}));
+    std::vector<std::string> stores;
+    for (const auto &l : memoryRadio.log())
+        if (l.text.compare(0, 4, "SET ") == 0)
+            stores.push_back(l.text);
+    EXPECT_EQ(stores, std::vector<std::string>{"SET 2007 FF"});
 }
 
 // A radio behind the transfer link: it keeps what is written and gives it
