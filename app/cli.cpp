@@ -13,7 +13,7 @@ const char ProgramName[] = "kv4720";
 
 const char ExitCodeTable[] = "Exit codes:\n"
                              "  0  done\n"
-                             "  1  verify found a difference\n"
+                             "  1  verify found a difference (diff: the data sets differ)\n"
                              "  2  usage or file error (bad option, missing or unreadable file,\n"
                              "     not a data file)\n"
                              "  3  the port cannot be used (missing, no permission, held by\n"
@@ -106,6 +106,7 @@ int runCommandLine(int argc, const char *const *argv, CommandStreams streams)
     addRadioCommands(commands);
     addReportCommands(commands);
     addPortsCommands(commands);
+    addTextCommands(commands);
 
     // The first word that is no option names the command.
     for (int i = 1; i < argc; ++i) {

@@ -21,7 +21,8 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 // One data set as a command holds it.
 struct dataSet {
@@ -100,6 +101,18 @@ class CommandLine {
 void addRadioCommands(CommandLine &commands);   // write, read, verify (cli_radio.cpp)
 void addReportCommands(CommandLine &commands);  // report (cli_report.cpp)
 void addPortsCommands(CommandLine &commands);   // ports (cli_ports.cpp)
+void addTextCommands(CommandLine &commands);    // export, import, diff (cli_text.cpp)
+
+// The options of every command that talks to a radio: --port, --trace and
+// --quiet (cli_radio.cpp).
+std::vector<CLI::Option *> addRadioOptions(CLI::App *command, std::string &port, std::string &trace,
+                                           bool &quiet);
+// Reads the radio on `port` as the read command does (progress, trace,
+// the failure told; `file` names the data file in the trace) and ends with
+// what `compare` makes of the records read (cli_radio.cpp).
+int compareWithRadio(CommandLine &commands, const std::string &file, const std::string &port,
+                     const std::string &trace, bool quiet,
+                     const std::function<int(const dataSet &)> &compare);
 
 // Parses argv (argv[0] the program) and runs the command it names. Returns
 // the exit code.

@@ -184,6 +184,8 @@ class RadioRun {
         return code;
     }
 
+    // Closes the progress line.
+    void endProgress() { display_.end(); }
     // The end of the command: the progress line closed, the trace told.
     int finish(int code)
     {
@@ -338,6 +340,20 @@ int runWrite(CommandLine &commands, const TransferOptions &o)
     return run.finish(ExitDone);
 }
 
+// Reads the radio into data: ExitDone, or the failure told. `again` says
+// what to do after a stop by a signal, `after` what a failure left undone.
+int readRadio(RadioRun &run, dataSet &data, const std::string &again, const std::string &after)
+{
+    radio_map image;
+    radio::Result r = run.transfer(RadioRun::Read, image);
+    if (run.stopped() && !r.ok())
+        return run.stoppedFailure("while the radio was read; it is unchanged", again);
+    if (!r.ok())
+        return run.failure(r, "while it was read", after);
+    radio::takeApart(image, data.features, data.systems, data.calls);
+    return ExitDone;
+}
+
 int runRead(CommandLine &commands, const TransferOptions &o)
 {
     std::error_code ec;
@@ -353,15 +369,9 @@ int runRead(CommandLine &commands, const TransferOptions &o)
     RadioRun run(commands, o, ProgressPlan::read());
     if (int failed = run.begin("read"))
         return failed;
-    radio_map image;
-    radio::Result r = run.transfer(RadioRun::Read, image);
-    if (run.stopped() && !r.ok())
-        return run.stoppedFailure("while the radio was read; it is unchanged",
-                                  "nothing was saved; read again");
-    if (!r.ok())
-        return run.failure(r, "while it was read", "nothing was saved");
     dataSet data;
-    radio::takeApart(image, data.features, data.systems, data.calls);
+    if (int failed = readRadio(run, data, "nothing was saved; read again", "nothing was saved"))
+        return failed;
     return run.finish(run.save(o.file, data));
 }
 
@@ -399,20 +409,46 @@ CLI::App *addTransferCommand(CommandLine &commands, const char *name, const char
     CLI::App *command =
         commands.add(name, summary, details, [&commands, o, run] { return run(commands, *o); });
     command->add_option("FILE", o->file, fileHelp)->required()->type_name("");
-    command
-        ->add_option("--port", o->port,
-                     "COM1 to COM4 or a device path (default: the port of kv4720.cfg, "
-                     "else COM1)")
-        ->type_name("P");
-    command
-        ->add_option("--trace", o->trace,
-                     "Append every line sent and received and every wait to the file T")
-        ->type_name("T");
-    command->add_flag("-q,--quiet", o->quiet, "Show no progress, only errors");
+    addRadioOptions(command, o->port, o->trace, o->quiet);
     return command;
 }
 
 }  // namespace
+
+std::vector<CLI::Option *> addRadioOptions(CLI::App *command, std::string &port, std::string &trace,
+                                           bool &quiet)
+{
+    return {command
+                ->add_option("--port", port,
+                             "COM1 to COM4 or a device path (default: the port of kv4720.cfg, "
+                             "else COM1)")
+                ->type_name("P"),
+            command
+                ->add_option("--trace", trace,
+                             "Append every line sent and received and every wait to the file T")
+                ->type_name("T"),
+            command->add_flag("-q,--quiet", quiet, "Show no progress, only errors")};
+}
+
+int compareWithRadio(CommandLine &commands, const std::string &file, const std::string &port,
+                     const std::string &trace, bool quiet,
+                     const std::function<int(const dataSet &)> &compare)
+{
+    TransferOptions o;
+    o.file = file;
+    o.port = port;
+    o.trace = trace;
+    o.quiet = quiet;
+    RadioRun run(commands, o, ProgressPlan::read());
+    if (int failed = run.begin("diff"))
+        return failed;
+    dataSet data;
+    if (int failed = readRadio(run, data, "diff again", "then diff again"))
+        return failed;
+    // The progress line ends before the result is printed.
+    run.endProgress();
+    return run.finish(compare(data));
+}
 
 void addRadioCommands(CommandLine &commands)
 {

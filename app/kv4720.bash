@@ -1,5 +1,5 @@
 # bash completion for kv4720: its commands, each command's options, data
-# files for FILE, ports for --port.
+# files for FILE, any file for import's texts and tables, ports for --port.
 
 _kv4720_ports()
 {
@@ -16,11 +16,11 @@ _kv4720()
     local cur prev words cword
     _init_completion || return
 
-    local commands="write read verify report ports"
+    local commands="write read verify report ports export import diff"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            write | read | verify | report | ports)
+            write | read | verify | report | ports | export | import | diff)
                 command=${words[i]}
                 break
                 ;;
@@ -32,8 +32,12 @@ _kv4720()
             _kv4720_ports "$cur"
             return
             ;;
-        --trace)
+        --trace | -o | --output)
             _filedir
+            return
+            ;;
+        --csv)
+            mapfile -t COMPREPLY < <(compgen -W "systems calls" -- "$cur")
             return
             ;;
     esac
@@ -46,12 +50,18 @@ _kv4720()
         verify) options="--port --trace --quiet --help" ;;
         report) options="--printer --help" ;;
         ports) options="--help" ;;
+        export) options="--output --changed --csv --help" ;;
+        import) options="--csv --force --help" ;;
+        diff) options="--radio --port --trace --quiet --help" ;;
     esac
 
     if [[ $cur == -* || $command == ports ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     elif [[ -z $command ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+    elif [[ $command == import ]]; then
+        # A text or a table, and the data file.
+        _filedir
     else
         # Data files, whatever the case of their extension.
         _filedir '@(dat|DAT)'

@@ -14,7 +14,7 @@ echo "== clang-tidy"
 # not ours to fix.
 log=$(mktemp)
 if ! run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" \
-     "$(pwd)/(app|dialogs|fields|image|link|platform|radio|records|serial|sim|tv|tests|bench|examples|fuzz)/" \
+     "$(pwd)/(app|dialogs|fields|image|link|platform|radio|records|serial|sim|text|tv|tests|bench|examples|fuzz)/" \
      >"$log" 2>&1 || grep -qE '(warning|error):' "$log"; then
   sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E -A3 '(warning|error):' | head -n 200
   rm -f "$log"

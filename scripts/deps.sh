@@ -6,7 +6,7 @@
 #                          benchmarks need
 set -euo pipefail
 what=${1:-run}
-pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libcli11-dev)
+pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libcli11-dev libtomlplusplus-dev)
 if [ "$what" = test ]; then
   pkgs+=(libgtest-dev clang libclang-rt-14-dev clang-format clang-tidy binutils tmux strace
          bash-completion)
