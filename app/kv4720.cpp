@@ -14,11 +14,9 @@
 #define Uses_TStatusDef
 #define Uses_MsgBox
 #define Uses_TFileDialog
-#define Uses_THelpFile
-#define Uses_THelpWindow
 #define Uses_fpstream
-#define Uses_TEventQueue
 #include <tvision/tv.h>
+#include <tvision/help.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +33,7 @@
 #include "app/observers.h"
 #include "app/printout.h"
 #include "app/screen_console.h"
+#include "app/tv_adapter.h"
 #include "dialogs/prg_cmds.h"
 #include "dialogs/prg_dlgs.h"
 #include "platform/printer.h"
@@ -59,7 +58,7 @@ void showConfirmation(const char *text) { messageBox(text, mfConfirmation | mfOK
 // key pressed after it appeared.
 void showTransferError(const char *text)
 {
-    TEventQueue::discardPending();
+    discardPendingInput();
     showError(text);
 }
 
@@ -266,7 +265,7 @@ void TMyApp::getEvent(TEvent &event)
     THelpFile *helpFile = nullptr;
     if (!helpName.empty())  // the help file owns the stream
         helpFile = new THelpFile(*new fpstream(helpName.c_str(), std::ios::in | std::ios::binary));
-    if (!helpFile || helpFile->status != hfOK) {
+    if (!helpFile || !helpFileUsable(*helpFile)) {
         // A missing file and one that is not a help file are told alike.
         showError("Could not open help file");
         delete helpFile;
@@ -441,7 +440,7 @@ void TMyApp::writeRadio()
     radio::buildImage(image, FeatureData, SystemData, CallData);
     MenuTransfer transfer("Write", ProgressPlan::write(false));
     int status = radio::writeImage(radio::Port::com(Port), image, transfer.observer()).status;
-    TEventQueue::discardPending();  // keys typed meanwhile
+    discardPendingInput();  // keys typed meanwhile
     showOutcome(status, "Verification error.", "Finish writing data from the radio.");
 }
 
@@ -450,7 +449,7 @@ void TMyApp::loadRadio()
     radio_map image;
     MenuTransfer transfer("Read", ProgressPlan::read());
     int status = radio::readImage(radio::Port::com(Port), image, transfer.observer()).status;
-    TEventQueue::discardPending();  // keys typed meanwhile
+    discardPendingInput();  // keys typed meanwhile
     if (status != 0) {
         showError("Unable to load data from the radio.");
         return;
@@ -467,7 +466,7 @@ void TMyApp::verifyRadio()
     radio::buildImage(image, FeatureData, SystemData, CallData);
     MenuTransfer transfer("Verify", ProgressPlan::verify());
     int status = radio::verifyImage(radio::Port::com(Port), image, transfer.observer()).status;
-    TEventQueue::discardPending();  // keys typed meanwhile
+    discardPendingInput();  // keys typed meanwhile
     showOutcome(status, "There are some difference.", "There is no difference.");
 }
 
@@ -476,7 +475,7 @@ void TMyApp::testMode(Boolean on)
     MenuTransfer transfer(on ? "test mode on" : "test mode off", ProgressPlan());
     int status =
         radio::switchTestMode(radio::Port::com(Port), on != False, transfer.observer()).status;
-    TEventQueue::discardPending();  // keys typed meanwhile
+    discardPendingInput();  // keys typed meanwhile
     if (status != 0)
         showError("Unable to access the radio.");
 }

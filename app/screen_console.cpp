@@ -1,9 +1,10 @@
 #include "app/screen_console.h"
 
 #define Uses_TEvent
-#define Uses_TEventQueue
 #define Uses_TScreen
 #include <tvision/tv.h>
+
+#include "app/tv_adapter.h"
 
 void ScreenConsole::gotoXY(int col, int row)
 {
@@ -23,21 +24,20 @@ void ScreenConsole::write(const char *text)
         if (x >= 0 && y >= 0 && x < TScreen::screenWidth && y < TScreen::screenHeight) {
             ushort &cell = TScreen::screenBuffer[y * TScreen::screenWidth + x];
             cell = ushort((cell & 0xFF00) | uchar(*p));
-            TScreen::markDamage(x, y, 1);
+            screenCellsWritten(x, y, 1);
         }
         ++col_;
     }
-    TScreen::flushScreen();
+    showScreenNow();
 }
 
 void ScreenConsole::waitKey()
 {
     // The wait comes in the middle of a transfer: keys typed before it are
     // not an answer to it.
-    TEventQueue::discardPending();
+    discardPendingInput();
     TEvent event;
-    while (!TEventQueue::terminating) {
-        TEventQueue::waitForEvent(-1);
+    while (waitForInput()) {
         event.getMouseEvent();  // mouse input is dropped, not waited for
         event.getKeyEvent();
         if (event.what == evKeyDown)

@@ -1,4 +1,5 @@
 #define Uses_TDialog
+#define Uses_TFrame
 #define Uses_TButton
 #define Uses_TLabel
 #define Uses_TStaticText

@@ -60,6 +60,16 @@ Boolean refuseRange(TInputField &field, const char *lo, const char *hi)
     return False;
 }
 
+// The range of a numeric field on an object stream, as two longs (4 bytes
+// each).
+void readRange(ipstream &is, std::int32_t &lo, std::int32_t &hi)
+{
+    long l = 0, h = 0;
+    is >> l >> h;
+    lo = std::int32_t(l);
+    hi = std::int32_t(h);
+}
+
 // The checks that come before the range: Cancel and the framework's
 // validity query always pass, and an empty text counts as "0".
 Boolean needsRangeCheck(TInputField &field, ushort command)
@@ -134,15 +144,13 @@ Boolean TInputNum::valid(ushort command)
 void TInputNum::write(opstream &os)
 {
     TInputField::write(os);
-    os.writeLong(std::uint32_t(min));
-    os.writeLong(std::uint32_t(max));
+    os << long(min) << long(max);
 }
 
 void *TInputNum::read(ipstream &is)
 {
     TInputField::read(is);
-    min = std::int32_t(is.readLong());
-    max = std::int32_t(is.readLong());
+    readRange(is, min, max);
     return this;
 }
 
@@ -319,16 +327,14 @@ Boolean TInputFixed::valid(ushort command)
 void TInputFixed::write(opstream &os)
 {
     TInputField::write(os);
-    os.writeLong(std::uint32_t(min));
-    os.writeLong(std::uint32_t(max));
+    os << long(min) << long(max);
     os.writeWord(std::uint16_t(dec));
 }
 
 void *TInputFixed::read(ipstream &is)
 {
     TInputField::read(is);
-    min = std::int32_t(is.readLong());
-    max = std::int32_t(is.readLong());
+    readRange(is, min, max);
     dec = std::int16_t(decimalsOf(std::int16_t(is.readWord())));
     return this;
 }

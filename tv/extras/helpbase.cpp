@@ -260,6 +260,8 @@ THelpFile::THelpFile(fpstream &s)
     status = hfOK;
 }
 
+Boolean THelpFile::good() const { return Boolean(status == hfOK); }
+
 THelpFile::~THelpFile()
 {
     if (modified)

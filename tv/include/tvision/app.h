@@ -1,11 +1,13 @@
-#ifndef TVISION_APP_H
-#define TVISION_APP_H
-
 // The desktop, the program object that runs the event loop, and the
-// application.
+// application. Each class is declared once its Uses_ macro is defined (see
+// uses.h); the header may be read again with more of them.
 
+#include <tvision/uses.h>
 #include <tvision/views.h>
 #include <tvision/menus.h>
+
+#ifndef TVISION_APP_H
+#define TVISION_APP_H
 
 // Application palettes.
 const short apColor = 0, apBlackWhite = 1, apMonochrome = 2;
@@ -29,6 +31,15 @@ const short apColor = 0, apBlackWhite = 1, apMonochrome = 2;
 
 #define cpBackground "\x01"
 
+class TBackground;
+class TDeskTop;
+class TStatusLine;
+class TMenuBar;
+class TDialog;
+#endif
+
+#if defined(Uses_TBackground) && !defined(TVISION_CLASS_TBackground)
+#define TVISION_CLASS_TBackground
 // The desktop's pattern (0xB0 by default), in entry 1.
 class TBackground : public TView {
   public:
@@ -54,7 +65,10 @@ class TBackground : public TView {
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
+#endif
 
+#if defined(Uses_TDeskTop) && !defined(TVISION_CLASS_TDeskTop)
+#define TVISION_CLASS_TDeskTop
 // Supplies the desktop's background.
 class TDeskInit {
   public:
@@ -86,11 +100,10 @@ class TDeskTop : public TGroup, public virtual TDeskInit {
     static const char *const name;
     static TStreamable *build();
 };
+#endif
 
-class TStatusLine;
-class TMenuBar;
-class TDialog;
-
+#if defined(Uses_TProgram) && !defined(TVISION_CLASS_TProgram)
+#define TVISION_CLASS_TProgram
 // Supplies the program's status line, menu bar and desktop.
 class TProgInit {
   public:
@@ -151,7 +164,10 @@ class TProgram : public TGroup, public virtual TProgInit {
     static Boolean looking;
     friend Boolean TView::eventAvail();
 };
+#endif
 
+#if defined(Uses_TApplication) && !defined(TVISION_CLASS_TApplication)
+#define TVISION_CLASS_TApplication
 // The program with the screen, keyboard and mouse handed back and taken
 // again by suspend and resume (for a shell).
 class TApplication : public TProgram {
@@ -162,5 +178,4 @@ class TApplication : public TProgram {
     void suspend() override;
     void resume() override;
 };
-
 #endif

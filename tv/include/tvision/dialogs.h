@@ -1,14 +1,13 @@
-#ifndef TVISION_DIALOGS_H
-#define TVISION_DIALOGS_H
-
 // Dialogs and their controls: buttons, labels, static texts, input lines,
-// radio buttons and check boxes.
+// radio buttons and check boxes. Each class is declared once its Uses_
+// macro is defined (see uses.h); the header may be read again with more of
+// them.
 
+#include <tvision/uses.h>
 #include <tvision/views.h>
 
-// Button flags.
-const ushort bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02, bfBroadcast = 0x04,
-             bfGrabFocus = 0x08;
+#ifndef TVISION_DIALOGS_H
+#define TVISION_DIALOGS_H
 
 // Dialog palette: entries 32 to 63 of the application palette.
 #define cpDialog                                                                                   \
@@ -20,6 +19,12 @@ const ushort bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02, bfBroadcast =
 #define cpCluster "\x10\x11\x12\x12"
 #define cpInputLine "\x13\x13\x14\x15"
 
+class TSItem;
+class TStringCollection;
+#endif
+
+#if defined(Uses_TDialog) && !defined(TVISION_CLASS_TDialog)
+#define TVISION_CLASS_TDialog
 // A gray window for controls. Esc gives cmCancel, Enter presses the default
 // button, and cmOK, cmCancel, cmYes and cmNo end its modal run; closing
 // with anything but cmCancel asks the controls whether they are valid.
@@ -41,7 +46,10 @@ class TDialog : public TWindow {
     static const char *const name;
     static TStreamable *build();
 };
+#endif
 
+#if defined(Uses_TInputLine) && !defined(TVISION_CLASS_TInputLine)
+#define TVISION_CLASS_TInputLine
 // One line of text entry that scrolls horizontally. Its data is the whole
 // text buffer of maxLen + 1 bytes.
 class TInputLine : public TView {
@@ -88,6 +96,13 @@ class TInputLine : public TView {
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
+#endif
+
+#if defined(Uses_TButton) && !defined(TVISION_CLASS_TButton)
+#define TVISION_CLASS_TButton
+// Button flags.
+const ushort bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02, bfBroadcast = 0x04,
+             bfGrabFocus = 0x08;
 
 // A push button that issues its command. A bfDefault button is pressed by
 // Enter unless another button has the focus, which then takes its place.
@@ -129,7 +144,10 @@ class TButton : public TView {
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
+#endif
 
+#if defined(Uses_TSItem) && !defined(TVISION_CLASS_TSItem)
+#define TVISION_CLASS_TSItem
 // A linked list of strings for building clusters:
 // new TSItem("~O~ne", new TSItem("~T~wo", 0)).
 class TSItem {
@@ -140,7 +158,10 @@ class TSItem {
     char *value;
     TSItem *next;
 };
+#endif
 
+#if defined(Uses_TCluster) && !defined(TVISION_CLASS_TCluster)
+#define TVISION_CLASS_TCluster
 // Items laid out in columns (as many rows as the view is high), chosen by
 // arrows, Space, hot keys or the mouse. The data is a 16-bit value; the
 // help context is the cluster's own plus the index of the focused item.
@@ -185,7 +206,10 @@ class TCluster : public TView {
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
+#endif
 
+#if defined(Uses_TRadioButtons) && !defined(TVISION_CLASS_TRadioButtons)
+#define TVISION_CLASS_TRadioButtons
 // One of several: value is the index of the chosen item.
 class TRadioButtons : public TCluster {
   public:
@@ -208,7 +232,10 @@ class TRadioButtons : public TCluster {
     static const char *const name;
     static TStreamable *build();
 };
+#endif
 
+#if defined(Uses_TCheckBoxes) && !defined(TVISION_CLASS_TCheckBoxes)
+#define TVISION_CLASS_TCheckBoxes
 // Any of several: bit i of value is item i.
 class TCheckBoxes : public TCluster {
   public:
@@ -229,7 +256,10 @@ class TCheckBoxes : public TCluster {
     static const char *const name;
     static TStreamable *build();
 };
+#endif
 
+#if defined(Uses_TStaticText) && !defined(TVISION_CLASS_TStaticText)
+#define TVISION_CLASS_TStaticText
 // A fixed text, wrapped at the view's width. A line starting with 0x03 is
 // centred; a newline breaks the line.
 class TStaticText : public TView {
@@ -258,7 +288,10 @@ class TStaticText : public TView {
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
+#endif
 
+#if defined(Uses_TLabel) && !defined(TVISION_CLASS_TLabel)
+#define TVISION_CLASS_TLabel
 // The caption of another view: its hot key (Alt+letter anywhere, the plain
 // letter when the focused control does not take it) or a click focuses
 // the linked view, and it lights up while that view has the focus.
@@ -290,5 +323,4 @@ class TLabel : public TStaticText {
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
-
 #endif

@@ -1,11 +1,13 @@
+// Events, the event queue, the screen and the row buffer views draw into.
+// Each class is declared once its Uses_ macro is defined (see uses.h); the
+// header may be read again with more of them.
+
+#include <tvision/uses.h>
+
 #ifndef TVISION_DRIVERS_H
 #define TVISION_DRIVERS_H
 
-// Events, the event queue, the screen and the row buffer views draw into.
-
 #include <tvision/ttypes.h>
-#include <tvision/tkeys.h>
-#include <tvision/objects.h>
 
 // Event classes (TEvent::what) and masks.
 const ushort evMouseDown = 0x0001, evMouseUp = 0x0002, evMouseMove = 0x0004, evMouseAuto = 0x0008,
@@ -13,15 +15,41 @@ const ushort evMouseDown = 0x0001, evMouseUp = 0x0002, evMouseMove = 0x0004, evM
 const ushort evNothing = 0x0000, evMouse = 0x000F, evKeyboard = 0x0010, evMessage = 0xFF00;
 
 // Mouse buttons and mouse event flags.
-const uchar mbLeftButton = 0x01, mbRightButton = 0x02, mbMiddleButton = 0x04;
-const ushort meMouseMoved = 0x01, meDoubleClick = 0x02;
+const uchar mbLeftButton = 0x01, mbRightButton = 0x02;
+TV_NOT_CLASSIC const uchar mbMiddleButton = 0x04;
+TV_NOT_CLASSIC const ushort meMouseMoved = 0x01, meDoubleClick = 0x02;
 
+// Wide enough for any terminal in practice; wider screens are cut there.
+const int maxViewWidth = 1024;
+
+// Key helpers.
+// The arrow or editing key of a WordStar control character (Ctrl+S Left,
+// Ctrl+D Right, ...); any other key unchanged. Only the low byte counts.
+ushort ctrlToArrow(ushort keyCode);
+// The Alt+key code of a letter, digit, '-' or '=' (0xF0 gives kbAltSpace).
+ushort getAltCode(char ch);
+// The letter or digit of an Alt+key code, or 0.
+char getAltChar(ushort keyCode);
+// The upper-cased character after the first '~' of s, or 0.
+char hotKey(const char *s);
+// The length of s without its '~' marks.
+int cstrlen(const char *s);
+
+#endif
+
+#include <tvision/tkeys.h>
+#include <tvision/objects.h>
+
+#if defined(Uses_TEvent) && !defined(TVISION_CLASS_TEvent)
+#define TVISION_CLASS_TEvent
+// A mouse event: the classic fields first, then those of later versions
+// of the framework.
 struct MouseEventType {
     uchar buttons;
     Boolean doubleClick;
-    TPoint where;       // global screen position
-    ushort eventFlags;  // meMouseMoved, meDoubleClick
-    ushort controlKeyState;
+    TPoint where;                      // global screen position
+    TV_NOT_CLASSIC ushort eventFlags;  // meMouseMoved, meDoubleClick
+    TV_NOT_CLASSIC ushort controlKeyState;
 };
 
 struct CharScanType {
@@ -36,7 +64,7 @@ struct KeyDownEvent {
         ushort keyCode;
         CharScanType charScan;
     };
-    ushort controlKeyState;
+    TV_NOT_CLASSIC ushort controlKeyState;
 };
 
 struct MessageEvent {
@@ -62,6 +90,10 @@ struct TEvent {
     void getMouseEvent();
     void getKeyEvent();
 };
+#endif
+
+#if defined(Uses_TEventQueue) && !defined(TVISION_CLASS_TEventQueue)
+#define TVISION_CLASS_TEventQueue
 
 // Turns the device's input into events. Double clicks and the evMouseAuto
 // repeat of a held button are made here from a tick count (about 18.2
@@ -73,20 +105,20 @@ class TEventQueue {
     // Waits at most timeoutMs for input (negative: for ever); True when some
     // is waiting. While a button is held the wait is cut to one tick so that
     // auto-repeat comes on time.
-    static Boolean waitForEvent(int timeoutMs);
+    TV_PROJECT_ONLY static Boolean waitForEvent(int timeoutMs);
 
     // The current tick count (the injected source when one is set).
-    static ushort ticks();
+    TV_PROJECT_ONLY static ushort ticks();
     // 0 restores the built-in clock.
-    static void setTickSource(ushort (*source)());
+    TV_PROJECT_ONLY static void setTickSource(ushort (*source)());
 
     // Forgets held buttons, the last click and any input not yet taken.
-    static void reset();
+    TV_PROJECT_ONLY static void reset();
     // Drops the keys and mouse input that came while nothing took it (a
     // long operation that does not run the event loop), the device's own
     // included, so that what follows waits for input given after this.
     // Requests to end or to resize are kept.
-    static void discardPending();
+    TV_PROJECT_ONLY static void discardPending();
 
     static ushort doubleDelay;    // ticks between the presses of a double click
     static ushort repeatDelay;    // ticks before the first evMouseAuto
@@ -95,9 +127,9 @@ class TEventQueue {
     // Set when the device asks the program to end (hang-up, termination
     // signal, the end of a test script): every modal loop then returns
     // cmCancel and the application's run() returns.
-    static Boolean terminating;
+    TV_PROJECT_ONLY static Boolean terminating;
     // Set when the device changed its size; TProgram takes and clears it.
-    static Boolean resized;
+    TV_PROJECT_ONLY static Boolean resized;
 
   private:
     static MouseEventType lastMouse;
@@ -106,6 +138,10 @@ class TEventQueue {
     static ushort autoTicks;
     static ushort autoDelay;
 };
+#endif
+
+#if defined(Uses_TScreen) && !defined(TVISION_CLASS_TScreen)
+#define TVISION_CLASS_TScreen
 
 // The screen: one word per cell (the character in the low byte, the
 // attribute in the high byte), screenWidth cells a row. Views draw into
@@ -117,23 +153,23 @@ class TScreen {
 
     // Takes the size and colour depth from the device (starting the
     // terminal when no device was installed yet).
-    static void init();
+    TV_PROJECT_ONLY static void init();
     // Hands the terminal back if init started it.
-    static void done();
+    TV_PROJECT_ONLY static void done();
     // Resizes the buffer to the device's current size, blank; the next
     // flush sends every cell.
-    static void resize();
+    TV_PROJECT_ONLY static void resize();
     static void clearScreen();
     // Sends the cells changed since the last flush and the cursor to the
     // device at once; does nothing at all when nothing changed.
-    static void flushScreen();
+    TV_PROJECT_ONLY static void flushScreen();
     // Marks count cells of row y from column x as changed, for the next
     // flush to send. The views' writes mark the cells they change; code
     // that writes screenBuffer itself calls this.
-    static void markDamage(int x, int y, int count);
+    TV_PROJECT_ONLY static void markDamage(int x, int y, int count);
     // True when there is something for a flush to send.
-    static Boolean damaged();
-    static void setCursor(int x, int y);
+    TV_PROJECT_ONLY static Boolean damaged();
+    TV_PROJECT_ONLY static void setCursor(int x, int y);
     static void setCursorType(ushort ct);  // 0 hidden, 1 underline, 2 block
     static void suspend();
     static void resume();
@@ -145,16 +181,16 @@ class TScreen {
     static Boolean checkSnow;
     static ushort *screenBuffer;
     static ushort cursorLines;
-    static int cursorX, cursorY;
+    TV_PROJECT_ONLY static int cursorX, cursorY;
     static ushort startupMode;
 
   private:
     static Boolean terminalStarted;
 };
+#endif
 
-// Wide enough for any terminal in practice; wider screens are cut there.
-const int maxViewWidth = 1024;
-
+#if defined(Uses_TDrawBuffer) && !defined(TVISION_CLASS_TDrawBuffer)
+#define TVISION_CLASS_TDrawBuffer
 // One row of cells to be written by a view; writes past the end are
 // dropped.
 class TDrawBuffer {
@@ -178,18 +214,4 @@ class TDrawBuffer {
   protected:
     ushort data[maxViewWidth];
 };
-
-// Key helpers.
-// The arrow or editing key of a WordStar control character (Ctrl+S Left,
-// Ctrl+D Right, ...); any other key unchanged. Only the low byte counts.
-ushort ctrlToArrow(ushort keyCode);
-// The Alt+key code of a letter, digit, '-' or '=' (0xF0 gives kbAltSpace).
-ushort getAltCode(char ch);
-// The letter or digit of an Alt+key code, or 0.
-char getAltChar(ushort keyCode);
-// The upper-cased character after the first '~' of s, or 0.
-char hotKey(const char *s);
-// The length of s without its '~' marks.
-int cstrlen(const char *s);
-
 #endif

@@ -12,6 +12,13 @@
 // then tells a test that its script was too short. Once the end has been
 // reported (so, or by terminate()), the program stays ended, as after a
 // hang-up: later loops return at once.
+//
+// The device is our framework's own: a strict build (see uses.h) reaches
+// it only from a file built with TV_PROJECT_FACILITIES.
+
+#if defined(TV_STRICT_CLASSIC) && !defined(TV_PROJECT_FACILITIES)
+#error "the headless device is not in the classic API: reach it through an adapter header"
+#endif
 
 #include <tvision/ttypes.h>
 #include <functional>

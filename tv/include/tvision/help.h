@@ -1,10 +1,22 @@
 #ifndef TVISION_HELP_H
 #define TVISION_HELP_H
 
-// The help window and the viewer inside it, over a THelpFile.
+// The help window and the viewer inside it, over a THelpFile. A program
+// includes this header to use them, as with the classic framework; it
+// names the classes it needs itself.
 
+#define Uses_TObject
+#define Uses_TPoint
+#define Uses_TRect
+#define Uses_TEvent
+#define Uses_TScroller
+#define Uses_TScrollBar
+#define Uses_TWindow
+#define Uses_ipstream
+#define Uses_opstream
+#define Uses_fpstream
+#include <tvision/tv.h>
 #include <tvision/helpbase.h>
-#include <tvision/lists.h>
 
 #define cpHelpViewer "\x06\x07\x08"
 #define cpHelpWindow "\x40\x41\x42\x43\x44\x45\x46\x47"

@@ -20,6 +20,7 @@
 // The reader checks every count, size and offset against the file: a
 // damaged file sets THelpFile::status instead of being shown.
 
+#include <tvision/uses.h>
 #include <tvision/ttypes.h>
 #include <tvision/objects.h>
 #include <string>
@@ -97,10 +98,9 @@ class THelpIndex : public TObject {
     std::vector<long> index;
 };
 
-// Status of a help file.
-const ushort hfOK = 0,
-             hfNoFile = 1,  // the stream did not open
-    hfBadFormat = 2;        // empty, truncated or not a help file
+// Status of a help file: hfNoFile when the stream did not open,
+// hfBadFormat when it is empty, truncated or not a help file.
+TV_PROJECT_ONLY const ushort hfOK = 0, hfNoFile = 1, hfBadFormat = 2;
 
 // A help file on a file stream, which it owns and deletes. Opened on an
 // existing file it reads and checks the index and every topic; status
@@ -121,15 +121,15 @@ class THelpFile : public TObject {
     void recordPositionInIndex(int context);
     void putTopic(THelpTopic *topic);
     // Writes index and header; False when the stream failed.
-    Boolean finish();
+    TV_PROJECT_ONLY Boolean finish();
     // True when the file opened and passed its checks.
-    Boolean good() const { return Boolean(status == hfOK); }
+    TV_PROJECT_ONLY Boolean good() const;
 
     fpstream *stream;
     THelpIndex *index;
     Boolean modified;
     long indexPos;
-    ushort status;
+    TV_PROJECT_ONLY ushort status;
 
   private:
     Boolean readTopicAt(long pos, THelpTopic &topic);

@@ -1,11 +1,13 @@
-#ifndef TVISION_LISTS_H
-#define TVISION_LISTS_H
-
 // Scroll bars, scrolling views, list viewers and list boxes, and the
-// history lists of input lines.
+// history lists of input lines. Each class is declared once its Uses_ macro
+// is defined (see uses.h); the header may be read again with more of them.
 
+#include <tvision/uses.h>
 #include <tvision/views.h>
 #include <tvision/dialogs.h>
+
+#ifndef TVISION_LISTS_H
+#define TVISION_LISTS_H
 
 // Scroll bar options and parts.
 const ushort sbHorizontal = 0x0000, sbVertical = 0x0001, sbHandleKeyboard = 0x0002;
@@ -19,6 +21,26 @@ const int sbLeftArrow = 0, sbRightArrow = 1, sbPageLeft = 2, sbPageRight = 3, sb
 #define cpHistoryWindow "\x13\x13\x15\x18\x17\x13\x14"
 #define cpHistoryViewer "\x06\x06\x07\x06\x06"
 
+// The history lists of input lines, kept in one block of historySize
+// bytes shared by all lists: the oldest strings go when it is full.
+extern ushort historySize;
+void historyAdd(uchar id, const char *str);
+// String index of list id (0 is the oldest), or 0.
+const char *historyStr(uchar id, int index);
+ushort historyCount(uchar id);
+void clearHistory();
+void initHistory();
+void doneHistory();
+
+class TNSCollection;
+class TSortedCollection;
+class TListViewer;
+class TInputLine;
+class THistoryWindow;
+#endif
+
+#if defined(Uses_TScrollBar) && !defined(TVISION_CLASS_TScrollBar)
+#define TVISION_CLASS_TScrollBar
 // Arrow, arrow, track, thumb, and the track shown when there is no range.
 typedef char TScrollChars[5];
 
@@ -56,7 +78,10 @@ class TScrollBar : public TView {
     static TScrollChars vChars;
     static TScrollChars hChars;
 };
+#endif
 
+#if defined(Uses_TScroller) && !defined(TVISION_CLASS_TScroller)
+#define TVISION_CLASS_TScroller
 // A view onto a larger area, offset by delta, which its scroll bars
 // control; limit is the size of the whole area.
 class TScroller : public TView {
@@ -82,7 +107,10 @@ class TScroller : public TView {
     TScrollBar *vScrollBar;
     TPoint limit;
 };
+#endif
 
+#if defined(Uses_TListViewer) && !defined(TVISION_CLASS_TListViewer)
+#define TVISION_CLASS_TListViewer
 // Items in one or more columns, one focused, scrolled by a vertical bar;
 // Space or a double click selects the focused item.
 class TListViewer : public TView {
@@ -111,7 +139,10 @@ class TListViewer : public TView {
     short focused;
     short range;
 };
+#endif
 
+#if defined(Uses_TListBox) && !defined(TVISION_CLASS_TListBox)
+#define TVISION_CLASS_TListBox
 // A list viewer over a collection of strings (which it owns once given).
 // Any collection serves, sorted or not.
 class TListBox : public TListViewer {
@@ -135,7 +166,10 @@ struct TListBoxRec {
     TNSCollection *items;
     ushort selection;
 };
+#endif
 
+#if defined(Uses_TSortedListBox) && !defined(TVISION_CLASS_TSortedListBox)
+#define TVISION_CLASS_TSortedListBox
 // A list box over a sorted collection: typing letters focuses the first
 // item that starts with what was typed (Backspace takes a letter back).
 class TSortedListBox : public TListBox {
@@ -157,18 +191,10 @@ class TSortedListBox : public TListBox {
   private:
     char searchText[256];
 };
+#endif
 
-// The history lists of input lines, kept in one block of historySize
-// bytes shared by all lists: the oldest strings go when it is full.
-extern ushort historySize;
-void historyAdd(uchar id, const char *str);
-// String index of list id (0 is the oldest), or 0.
-const char *historyStr(uchar id, int index);
-ushort historyCount(uchar id);
-void clearHistory();
-void initHistory();
-void doneHistory();
-
+#if defined(Uses_THistoryViewer) && !defined(TVISION_CLASS_THistoryViewer)
+#define TVISION_CLASS_THistoryViewer
 // The strings of one history list, newest last.
 class THistoryViewer : public TListViewer {
   public:
@@ -182,7 +208,10 @@ class THistoryViewer : public TListViewer {
 
     ushort historyId;
 };
+#endif
 
+#if defined(Uses_THistoryWindow) && !defined(TVISION_CLASS_THistoryWindow)
+#define TVISION_CLASS_THistoryWindow
 // A window with a history viewer; Enter or a double click ends it with
 // cmOK, Esc with cmCancel.
 class THistoryWindow : public TWindow {
@@ -196,7 +225,10 @@ class THistoryWindow : public TWindow {
   protected:
     TListViewer *viewer;
 };
+#endif
 
+#if defined(Uses_THistory) && !defined(TVISION_CLASS_THistory)
+#define TVISION_CLASS_THistory
 // The arrow beside an input line that opens its history list (also the
 // Down key in the focused line); the line's text is added to the list
 // when a button is pressed and when the line loses the focus.
@@ -217,5 +249,4 @@ class THistory : public TView {
     TInputLine *link;
     ushort historyId;
 };
-
 #endif

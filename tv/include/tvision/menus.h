@@ -1,16 +1,25 @@
+// Pull-down menus and the status line. Each class is declared once its
+// Uses_ macro is defined (see uses.h); the header may be read again with
+// more of them.
+
+#include <tvision/uses.h>
+#include <tvision/views.h>
+
 #ifndef TVISION_MENUS_H
 #define TVISION_MENUS_H
-
-// Pull-down menus and the status line.
-
-#include <tvision/views.h>
 
 #define cpMenuView "\x02\x03\x04\x05\x06\x07"
 #define cpStatusLine "\x02\x03\x04\x05\x06\x07"
 
+class TMenuItem;
 class TMenu;
 class TSubMenu;
+class TStatusItem;
+class TStatusDef;
+#endif
 
+#if defined(Uses_TMenuItem) && !defined(TVISION_CLASS_TMenuItem)
+#define TVISION_CLASS_TMenuItem
 // One menu entry: a command with an optional hot key and key text, a
 // submenu, or (no name) a separator line.
 class TMenuItem {
@@ -35,6 +44,12 @@ class TMenuItem {
     };
 };
 
+// A separator line for a menu.
+TMenuItem &newLine();
+#endif
+
+#if defined(Uses_TSubMenu) && !defined(TVISION_CLASS_TSubMenu)
+#define TVISION_CLASS_TSubMenu
 // A submenu title; "+ item" adds items to the last submenu of a chain,
 // "+ submenu" adds another submenu.
 class TSubMenu : public TMenuItem {
@@ -44,10 +59,10 @@ class TSubMenu : public TMenuItem {
 
 TSubMenu &operator+(TSubMenu &s, TMenuItem &i);
 TSubMenu &operator+(TSubMenu &s1, TSubMenu &s2);
+#endif
 
-// A separator line for a menu.
-TMenuItem &newLine();
-
+#if defined(Uses_TMenu) && !defined(TVISION_CLASS_TMenu)
+#define TVISION_CLASS_TMenu
 // A list of items and the one highlighted when the menu opens (the first,
 // then the last one chosen).
 class TMenu {
@@ -60,7 +75,10 @@ class TMenu {
     TMenuItem *items;
     TMenuItem *deflt;
 };
+#endif
 
+#if defined(Uses_TMenuView) && !defined(TVISION_CLASS_TMenuView)
+#define TVISION_CLASS_TMenuView
 // What a menu bar and its boxes share: running the menu modally, hot keys
 // and help contexts of the highlighted item.
 class TMenuView : public TView {
@@ -94,7 +112,10 @@ class TMenuView : public TView {
     void do_a_select(TEvent &);
     TMenuItem *findHotKey(TMenuItem *p, ushort keyCode);
 };
+#endif
 
+#if defined(Uses_TMenuBar) && !defined(TVISION_CLASS_TMenuBar)
+#define TVISION_CLASS_TMenuBar
 // The menu titles along the top row; F10 and Alt+letter open them, and
 // the hot keys of all items work from anywhere.
 class TMenuBar : public TMenuView {
@@ -106,7 +127,10 @@ class TMenuBar : public TMenuView {
     void draw() override;
     TRect getItemRect(TMenuItem *item) override;
 };
+#endif
 
+#if defined(Uses_TMenuBox) && !defined(TVISION_CLASS_TMenuBox)
+#define TVISION_CLASS_TMenuBox
 // A dropped-down box of items with a shadow.
 class TMenuBox : public TMenuView {
   public:
@@ -120,7 +144,10 @@ class TMenuBox : public TMenuView {
   private:
     void frameLine(TDrawBuffer &, short n);
 };
+#endif
 
+#if defined(Uses_TStatusItem) && !defined(TVISION_CLASS_TStatusItem)
+#define TVISION_CLASS_TStatusItem
 // One status line entry: the shown text (0 for a hidden one), its key and
 // the command the key or a click issues.
 class TStatusItem {
@@ -133,7 +160,10 @@ class TStatusItem {
     ushort keyCode;
     ushort command;
 };
+#endif
 
+#if defined(Uses_TStatusDef) && !defined(TVISION_CLASS_TStatusDef)
+#define TVISION_CLASS_TStatusDef
 // The items shown while the focused view's help context lies in min..max.
 class TStatusDef {
   public:
@@ -151,7 +181,10 @@ class TStatusDef {
 
 TStatusDef &operator+(TStatusDef &s1, TStatusItem &s2);
 TStatusDef &operator+(TStatusDef &s1, TStatusDef &s2);
+#endif
 
+#if defined(Uses_TStatusLine) && !defined(TVISION_CLASS_TStatusLine)
+#define TVISION_CLASS_TStatusLine
 // The bottom line: the items of the first definition whose range holds
 // the current help context, then hint(helpCtx). An item's key is turned
 // into its command in every modal loop.
@@ -176,5 +209,4 @@ class TStatusLine : public TView {
     TStatusItem *itemMouseIsIn(TPoint);
     void disposeItems(TStatusItem *item);
 };
-
 #endif

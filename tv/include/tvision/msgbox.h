@@ -1,9 +1,12 @@
-#ifndef TVISION_MSGBOX_H
-#define TVISION_MSGBOX_H
-
 // Message boxes: a text with up to three of the buttons Yes, No, OK and
 // Cancel; the result is the command of the button pressed (cmCancel for
-// Esc or the close icon).
+// Esc or the close icon). Declared once Uses_MsgBox is defined (see
+// uses.h).
+
+#include <tvision/uses.h>
+
+#if defined(Uses_MsgBox) && !defined(TVISION_MSGBOX_H)
+#define TVISION_MSGBOX_H
 
 #include <tvision/ttypes.h>
 

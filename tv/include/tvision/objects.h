@@ -1,12 +1,21 @@
+// Points, rectangles, the common base of every view and the collections the
+// views keep their items in. Each class is declared once its Uses_ macro is
+// defined (see uses.h); the header may be read again with more of them.
+
+#include <tvision/uses.h>
+
 #ifndef TVISION_OBJECTS_H
 #define TVISION_OBJECTS_H
-
-// Points, rectangles, the common base of every view and the collections the
-// views keep their items in.
 
 #include <tvision/ttypes.h>
 #include <cstddef>
 
+// A copy of s on the heap (new[]), or 0 for a null pointer.
+char *newStr(const char *s);
+#endif
+
+#if defined(Uses_TPoint) && !defined(TVISION_CLASS_TPoint)
+#define TVISION_CLASS_TPoint
 // A screen position or a size, in character cells.
 class TPoint {
   public:
@@ -44,7 +53,10 @@ class TPoint {
 
     int x, y;
 };
+#endif
 
+#if defined(Uses_TRect) && !defined(TVISION_CLASS_TRect)
+#define TVISION_CLASS_TRect
 // A rectangle from a (inclusive) to b (exclusive), so that its size is b - a.
 class TRect {
   public:
@@ -88,7 +100,10 @@ class TRect {
 
     TPoint a, b;
 };
+#endif
 
+#if defined(Uses_TObject) && !defined(TVISION_CLASS_TObject)
+#define TVISION_CLASS_TObject
 // The common base of the framework's objects: shutDown releases what an
 // object holds before destroy deletes it.
 class TObject {
@@ -97,10 +112,10 @@ class TObject {
     static void destroy(TObject *o);
     virtual void shutDown() {}
 };
+#endif
 
-// A copy of s on the heap (new[]), or 0 for a null pointer.
-char *newStr(const char *s);
-
+#if defined(Uses_TNSCollection) && !defined(TVISION_CLASS_TNSCollection)
+#define TVISION_CLASS_TNSCollection
 typedef Boolean (*ccTestFunc)(void *, void *);
 typedef void (*ccAppFunc)(void *, void *);
 
@@ -143,7 +158,10 @@ class TNSCollection : public TObject {
     TNSCollection();
     virtual void freeItem(void *item);
 };
+#endif
 
+#if defined(Uses_TNSSortedCollection) && !defined(TVISION_CLASS_TNSSortedCollection)
+#define TVISION_CLASS_TNSSortedCollection
 // A collection kept in the order of compare(keyOf(item)); duplicates are
 // refused unless the flag is set.
 class TNSSortedCollection : public TNSCollection {
@@ -162,18 +180,28 @@ class TNSSortedCollection : public TNSCollection {
     TNSSortedCollection() : duplicates(False) {}
     virtual int compare(void *key1, void *key2) = 0;
 };
+#endif
 
+#if defined(Uses_TCollection) && !defined(TVISION_CLASS_TCollection)
+#define TVISION_CLASS_TCollection
 // Collections that own (delete) their items.
 class TCollection : public TNSCollection {
   public:
     TCollection(int aLimit, int aDelta) : TNSCollection(aLimit, aDelta) {}
 };
+#endif
 
+#if defined(Uses_TSortedCollection) && !defined(TVISION_CLASS_TSortedCollection)
+#define TVISION_CLASS_TSortedCollection
+// A sorted collection that owns its items.
 class TSortedCollection : public TNSSortedCollection {
   public:
     TSortedCollection(int aLimit, int aDelta) : TNSSortedCollection(aLimit, aDelta) {}
 };
+#endif
 
+#if defined(Uses_TStringCollection) && !defined(TVISION_CLASS_TStringCollection)
+#define TVISION_CLASS_TStringCollection
 // Sorted strings (char arrays made with newStr), compared with strcmp.
 class TStringCollection : public TSortedCollection {
   public:
@@ -184,5 +212,4 @@ class TStringCollection : public TSortedCollection {
     int compare(void *key1, void *key2) override;
     void freeItem(void *item) override;
 };
-
 #endif

@@ -1,6 +1,3 @@
-#ifndef TVISION_STDDLG_H
-#define TVISION_STDDLG_H
-
 // The file dialog and the views it is made of: the name input line, the
 // list of files and directories, and the information pane.
 //
@@ -8,8 +5,16 @@
 // ('*' and '?') match without regard to case, so "*.DAT" lists
 // "kv4720.dat" and "OLD.DAT". Names are kept as the bytes the file system
 // holds; names that are not valid text are shown as they are.
+//
+// Each class is declared once its Uses_ macro is defined (see uses.h); the
+// header may be read again with more of them.
 
+#include <tvision/uses.h>
 #include <tvision/lists.h>
+
+#ifndef TVISION_STDDLG_H
+#define TVISION_STDDLG_H
+
 #include <string>
 
 // The longest full path the dialog hands out, terminator included. Longer
@@ -24,12 +29,18 @@ const ushort cmFileOpen = 1001, cmFileReplace = 1002, cmFileClear = 1003, cmFile
              cmChangeDir = 1005, cmRevert = 1006;
 const ushort cmFileFocused = 102, cmFileDoubleClicked = 103;
 
-// File dialog options.
-const ushort fdOKButton = 0x0001, fdOpenButton = 0x0002, fdReplaceButton = 0x0004,
-             fdClearButton = 0x0008, fdHelpButton = 0x0010, fdNoLoadDir = 0x0100;
-
 #define cpInfoPane "\x1E"
 
+// True when name matches the wildcard ('*' any run, '?' any one
+// character) without regard to case.
+TV_PROJECT_ONLY Boolean wildcardMatch(const char *wildCard, const char *name);
+
+class TFileInputLine;
+class TFileList;
+#endif
+
+#if defined(Uses_TSearchRec) && !defined(TVISION_CLASS_TSearchRec)
+#define TVISION_CLASS_TSearchRec
 // One entry of a directory listing: attributes, modification time (seconds
 // since the epoch), size and name.
 struct TSearchRec {
@@ -38,11 +49,10 @@ struct TSearchRec {
     long size;
     char name[256];
 };
+#endif
 
-// True when name matches the wildcard ('*' any run, '?' any one
-// character) without regard to case.
-Boolean wildcardMatch(const char *wildCard, const char *name);
-
+#if defined(Uses_TFileCollection) && !defined(TVISION_CLASS_TFileCollection)
+#define TVISION_CLASS_TFileCollection
 // Directory entries in the dialog's order: files by name, then
 // directories by name, ".." last. It owns its records.
 class TFileCollection : public TSortedCollection {
@@ -55,7 +65,10 @@ class TFileCollection : public TSortedCollection {
     void freeItem(void *item) override;
     int compare(void *key1, void *key2) override;
 };
+#endif
 
+#if defined(Uses_TFileInputLine) && !defined(TVISION_CLASS_TFileInputLine)
+#define TVISION_CLASS_TFileInputLine
 // The dialog's name line: while another view has the focus it shows the
 // entry the file list focuses (a directory as "name/" and the wildcard).
 class TFileInputLine : public TInputLine {
@@ -64,7 +77,10 @@ class TFileInputLine : public TInputLine {
 
     void handleEvent(TEvent &event) override;
 };
+#endif
 
+#if defined(Uses_TFileList) && !defined(TVISION_CLASS_TFileList)
+#define TVISION_CLASS_TFileList
 // The files matching a wildcard in two columns, then the subdirectories
 // and "..". Focusing an entry broadcasts cmFileFocused, selecting it (Space,
 // double click) cmFileDoubleClicked; typing letters finds an entry.
@@ -90,7 +106,10 @@ class TFileList : public TSortedListBox {
     void *getKey(const char *s) override;
     TSearchRec searchKey;
 };
+#endif
 
+#if defined(Uses_TFileInfoPane) && !defined(TVISION_CLASS_TFileInfoPane)
+#define TVISION_CLASS_TFileInfoPane
 // Two rows: the directory and wildcard being shown, and the focused
 // entry's name, size and date.
 class TFileInfoPane : public TView {
@@ -103,6 +122,13 @@ class TFileInfoPane : public TView {
 
     TSearchRec file_block;
 };
+#endif
+
+#if defined(Uses_TFileDialog) && !defined(TVISION_CLASS_TFileDialog)
+#define TVISION_CLASS_TFileDialog
+// File dialog options.
+const ushort fdOKButton = 0x0001, fdOpenButton = 0x0002, fdReplaceButton = 0x0004,
+             fdClearButton = 0x0008, fdHelpButton = 0x0010, fdNoLoadDir = 0x0100;
 
 // The standard dialog for choosing a file: a name line with its history,
 // the file list, the buttons chosen by the options (the first of Open, OK,
@@ -136,5 +162,4 @@ class TFileDialog : public TDialog {
     // What getFileName gives, without a length limit.
     std::string expandedName();
 };
-
 #endif

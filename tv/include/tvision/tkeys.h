@@ -1,9 +1,12 @@
-#ifndef TVISION_TKEYS_H
-#define TVISION_TKEYS_H
-
 // Key codes as the keyboard reports them: the scan code in the high byte
 // and the character in the low byte; keys without a character have a low
 // byte of 0. Control letters carry the character only (kbCtrlA is 0x0001).
+// Declared once Uses_TKeys is defined (see uses.h).
+
+#include <tvision/uses.h>
+
+#if defined(Uses_TKeys) && !defined(TVISION_TKEYS_H)
+#define TVISION_TKEYS_H
 
 #include <tvision/ttypes.h>
 

@@ -1,6 +1,3 @@
-#ifndef TVISION_TOBJSTRM_H
-#define TVISION_TOBJSTRM_H
-
 // Object streams: binary streams of little-endian numbers, length-prefixed
 // strings and whole objects. An object is written as its registered class
 // name followed by the class's own data, and read back by looking the name
@@ -13,6 +10,14 @@
 // and a 16-bit index for an object already written to (read from) this
 // stream, or 0x02 followed by the object: '[', its name as a string, its
 // data, ']'.
+//
+// Each class is declared once its Uses_ macro is defined (see uses.h); the
+// header may be read again with more of them.
+
+#include <tvision/uses.h>
+
+#ifndef TVISION_TOBJSTRM_H
+#define TVISION_TOBJSTRM_H
 
 #include <tvision/ttypes.h>
 #include <cstddef>
@@ -26,6 +31,7 @@
 
 class opstream;
 class ipstream;
+class TStreamable;
 class TStreamableClass;
 
 // Passed to the constructor that builds an empty object for reading; that
@@ -33,6 +39,24 @@ class TStreamableClass;
 class StreamableInit {};
 extern StreamableInit streamableInit;
 
+typedef TStreamable *(*BUILDER)();
+
+// Our registry hands back the TStreamable pointer that build() made, so no
+// offset between a class and its TStreamable part is needed; __DELTA only
+// keeps the usual registration line compiling.
+#define __DELTA(d) 0
+
+// Forces a registration object of another file to be linked in.
+// s names a declaration, which no parentheses may enclose.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define __link(s)                                                                                  \
+    extern TStreamableClass s;                                                                     \
+    [[maybe_unused]] static const void *const __link_##s = &s;
+// NOLINTEND(bugprone-macro-parentheses)
+#endif
+
+#if defined(Uses_TStreamable) && !defined(TVISION_CLASS_TStreamable)
+#define TVISION_CLASS_TStreamable
 // Base of every class that can be written to and read from an object
 // stream. A streamable class names itself, writes its data, and reads the
 // same data into an object built by its registered build function.
@@ -54,35 +78,26 @@ class TStreamable {
     virtual void *read(ipstream &) = 0;
     virtual void write(opstream &) = 0;
 };
+#endif
 
-typedef TStreamable *(*BUILDER)();
-
-// Our registry hands back the TStreamable pointer that build() made, so no
-// offset between a class and its TStreamable part is needed; __DELTA only
-// keeps the usual registration line compiling.
-#define __DELTA(d) 0
-
+#if defined(Uses_TStreamableClass) && !defined(TVISION_CLASS_TStreamableClass)
+#define TVISION_CLASS_TStreamableClass
 // Registration of one streamable class: constructing a TStreamableClass
 // object (usually a global) enters name and build function in the registry.
 class TStreamableClass {
   public:
     TStreamableClass(const char *aName, BUILDER aBuild, int aDelta);
     // The registered class of that name, or 0.
-    static const TStreamableClass *lookup(const char *aName);
+    TV_PROJECT_ONLY static const TStreamableClass *lookup(const char *aName);
 
     const char *name;
     BUILDER build;
     int delta;
 };
+#endif
 
-// Forces a registration object of another file to be linked in.
-// s names a declaration, which no parentheses may enclose.
-// NOLINTBEGIN(bugprone-macro-parentheses)
-#define __link(s)                                                                                  \
-    extern TStreamableClass s;                                                                     \
-    [[maybe_unused]] static const void *const __link_##s = &s;
-// NOLINTEND(bugprone-macro-parentheses)
-
+#if defined(Uses_pstream) && !defined(TVISION_CLASS_pstream)
+#define TVISION_CLASS_pstream
 // The state of a stream: good until a read or write fails, a string does
 // not fit, a class is not registered or a file does not open.
 class pstream {
@@ -112,7 +127,10 @@ class pstream {
     std::streambuf *bp;
     int state;
 };
+#endif
 
+#if defined(Uses_ipstream) && !defined(TVISION_CLASS_ipstream)
+#define TVISION_CLASS_ipstream
 // Reading side.
 class ipstream : virtual public pstream {
   public:
@@ -127,7 +145,7 @@ class ipstream : virtual public pstream {
     uchar readByte();
     void readBytes(void *data, size_t sz);
     ushort readWord();
-    uint32_t readLong();
+    TV_PROJECT_ONLY uint32_t readLong();
     // A string allocated with new[] (0 for the null string).
     char *readString();
     // Reads a string into buf; fails (leaving an empty string) when it does
@@ -166,7 +184,10 @@ class ipstream : virtual public pstream {
     bool lastFresh = false;
     int depth = 0;
 };
+#endif
 
+#if defined(Uses_opstream) && !defined(TVISION_CLASS_opstream)
+#define TVISION_CLASS_opstream
 // Writing side.
 class opstream : virtual public pstream {
   public:
@@ -182,7 +203,7 @@ class opstream : virtual public pstream {
     void writeByte(uchar ch);
     void writeBytes(const void *data, size_t sz);
     void writeWord(ushort us);
-    void writeLong(uint32_t ul);
+    TV_PROJECT_ONLY void writeLong(uint32_t ul);
     // A length byte and the text (at most 254 bytes); 0 writes the null string.
     void writeString(const char *str);
 
@@ -208,16 +229,22 @@ class opstream : virtual public pstream {
   private:
     std::map<const TStreamable *, ushort> objs;
 };
+#endif
 
 // Objects by pointer, for any streamable class: 0 (null), a back reference
 // or the object itself. Reading an object of an unexpected class gives 0.
+#if defined(Uses_TStreamable) && defined(Uses_opstream) && !defined(TVISION_STREAM_OUT_POINTERS)
+#define TVISION_STREAM_OUT_POINTERS
 template <class T, typename std::enable_if<std::is_base_of<TStreamable, T>::value, int>::type = 0>
 inline opstream &operator<<(opstream &os, T *t)
 {
     os.writeObject(t);
     return os;
 }
+#endif
 
+#if defined(Uses_TStreamable) && defined(Uses_ipstream) && !defined(TVISION_STREAM_IN_POINTERS)
+#define TVISION_STREAM_IN_POINTERS
 template <class T, typename std::enable_if<std::is_base_of<TStreamable, T>::value, int>::type = 0>
 inline ipstream &operator>>(ipstream &is, T *&t)
 {
@@ -227,7 +254,11 @@ inline ipstream &operator>>(ipstream &is, T *&t)
         is.discard(s);
     return is;
 }
+#endif
 
+#if defined(Uses_iopstream) && !defined(TVISION_CLASS_iopstream)
+#define TVISION_CLASS_iopstream
+// Reading and writing on one stream.
 class iopstream : public ipstream, public opstream {
   public:
     explicit iopstream(std::streambuf *sb);
@@ -236,7 +267,10 @@ class iopstream : public ipstream, public opstream {
   protected:
     iopstream();
 };
+#endif
 
+#if defined(Uses_fpbase) && !defined(TVISION_CLASS_fpbase)
+#define TVISION_CLASS_fpbase
 // The file underneath the file streams; binary mode is always added.
 class fpbase : virtual public pstream {
   public:
@@ -251,7 +285,11 @@ class fpbase : virtual public pstream {
   private:
     std::filebuf buf;
 };
+#endif
 
+#if defined(Uses_ifpstream) && !defined(TVISION_CLASS_ifpstream)
+#define TVISION_CLASS_ifpstream
+// A file to read objects from.
 class ifpstream : public fpbase, public ipstream {
   public:
     ifpstream();
@@ -259,7 +297,11 @@ class ifpstream : public fpbase, public ipstream {
     ~ifpstream() override;
     void open(const char *name, std::ios::openmode omode = std::ios::in);
 };
+#endif
 
+#if defined(Uses_ofpstream) && !defined(TVISION_CLASS_ofpstream)
+#define TVISION_CLASS_ofpstream
+// A file to write objects to.
 class ofpstream : public fpbase, public opstream {
   public:
     ofpstream();
@@ -267,7 +309,11 @@ class ofpstream : public fpbase, public opstream {
     ~ofpstream() override;
     void open(const char *name, std::ios::openmode omode = std::ios::out);
 };
+#endif
 
+#if defined(Uses_fpstream) && !defined(TVISION_CLASS_fpstream)
+#define TVISION_CLASS_fpstream
+// A file to read and write objects.
 class fpstream : public fpbase, public iopstream {
   public:
     fpstream();
@@ -275,5 +321,4 @@ class fpstream : public fpbase, public iopstream {
     ~fpstream() override;
     void open(const char *name, std::ios::openmode omode);
 };
-
 #endif

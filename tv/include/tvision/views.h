@@ -1,13 +1,16 @@
-#ifndef TVISION_VIEWS_H
-#define TVISION_VIEWS_H
-
 // Views: the rectangular screen objects, the groups that own them, and
-// windows with their frames.
+// windows with their frames. Each class is declared once its Uses_ macro is
+// defined (see uses.h); the header may be read again with more of them.
 
-#include <tvision/ttypes.h>
+#include <tvision/uses.h>
 #include <tvision/objects.h>
 #include <tvision/drivers.h>
 #include <tvision/tobjstrm.h>
+
+#ifndef TVISION_VIEWS_H
+#define TVISION_VIEWS_H
+
+#include <tvision/ttypes.h>
 
 // Standard commands.
 const ushort cmValid = 0, cmQuit = 1, cmError = 2, cmMenu = 3, cmClose = 4, cmZoom = 5,
@@ -60,6 +63,19 @@ const short wpBlueWindow = 0, wpCyanWindow = 1, wpGrayWindow = 2;
 #define cpCyanWindow "\x10\x11\x12\x13\x14\x15\x16\x17"
 #define cpGrayWindow "\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F"
 
+class TPoint;
+class TRect;
+struct TEvent;
+class TDrawBuffer;
+class TCommandSet;
+class TPalette;
+class TGroup;
+class TFrame;
+class TScrollBar;
+#endif
+
+#if defined(Uses_TCommandSet) && !defined(TVISION_CLASS_TCommandSet)
+#define TVISION_CLASS_TCommandSet
 // The set of commands 0 to 255 that are enabled; commands from 256 up are
 // always enabled.
 class TCommandSet {
@@ -88,7 +104,10 @@ class TCommandSet {
   private:
     uchar cmds[32];
 };
+#endif
 
+#if defined(Uses_TPalette) && !defined(TVISION_CLASS_TPalette)
+#define TVISION_CLASS_TPalette
 // A palette: element 0 holds the length, elements 1 to length the entries.
 class TPalette {
   public:
@@ -100,15 +119,22 @@ class TPalette {
 
     uchar *data;
 };
-
-class TGroup;
+#endif
 
 // Points and rectangles on object streams (x then y; a then b).
+#if defined(Uses_TPoint) && !defined(TVISION_STREAM_TPoint)
+#define TVISION_STREAM_TPoint
 opstream &operator<<(opstream &os, const TPoint &p);
 ipstream &operator>>(ipstream &is, TPoint &p);
+#endif
+#if defined(Uses_TRect) && !defined(TVISION_STREAM_TRect)
+#define TVISION_STREAM_TRect
 opstream &operator<<(opstream &os, const TRect &r);
 ipstream &operator>>(ipstream &is, TRect &r);
+#endif
 
+#if defined(Uses_TView) && !defined(TVISION_CLASS_TView)
+#define TVISION_CLASS_TView
 // Shadows of views with sfShadow: their size (2, 1 in colour) and the
 // attribute of the cells under them.
 extern TPoint shadowSize;
@@ -272,7 +298,10 @@ class TView : public TObject, public TStreamable {
 // Sends an event of class what with command and infoPtr to receiver and
 // returns the infoPtr of the view that handled it (0 when none did).
 void *message(TView *receiver, ushort what, ushort command, void *infoPtr);
+#endif
 
+#if defined(Uses_TGroup) && !defined(TVISION_CLASS_TGroup)
+#define TVISION_CLASS_TGroup
 // A view that owns other views (its subviews). Subviews draw bottom to top
 // in insertion order; the newest is on top. Keys and commands go through
 // three phases (pre-process views, the current view, post-process views),
@@ -352,7 +381,10 @@ class TGroup : public TView {
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
+#endif
 
+#if defined(Uses_TFrame) && !defined(TVISION_CLASS_TFrame)
+#define TVISION_CLASS_TFrame
 // The border of a window: lines, title, close and zoom icons. The interior
 // blanks in the frame colour give the window its background.
 class TFrame : public TView {
@@ -382,9 +414,10 @@ class TFrame : public TView {
     static const char *const name;
     static TStreamable *build();
 };
+#endif
 
-class TScrollBar;
-
+#if defined(Uses_TWindow) && !defined(TVISION_CLASS_TWindow)
+#define TVISION_CLASS_TWindow
 // Supplies the frame of a window; derived windows may pass their own
 // frame-making function.
 class TWindowInit {
@@ -442,5 +475,4 @@ class TWindow : public TGroup, public virtual TWindowInit {
     void write(opstream &) override;
     void *read(ipstream &) override;
 };
-
 #endif
