@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <sstream>
 
 #include "app/progress.h"
@@ -319,8 +318,13 @@ int runFleet(CommandLine &commands, const TransferOptions &o, const std::string 
         }
         display.ended(i, outcomeText(command, r.code, fileOf(r)));
         display.print(commands.out(), summaryLine(command, r, nameWidth));
-        if (r.code != ExitDone)
-            display.print(commands.err(), CommandLine::failureLine(r.what, r.cure));
+        if (r.code != ExitDone) {
+            // Each failure line names its radio's port.
+            const std::string port = radio::portFromText(r.options.port).name();
+            const bool named = r.what.compare(0, port.size(), port) == 0;
+            display.print(commands.err(),
+                          CommandLine::failureLine(named ? r.what : port + ": " + r.what, r.cure));
+        }
         log.add(r.options.port, r.serial, logResult(command, r), fileOf(r));
         worst = std::max(worst, r.code);
     };

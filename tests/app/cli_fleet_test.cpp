@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -204,6 +205,33 @@ TEST_F(FleetTest, FourRadiosOneSilentOneHangingUp)
     // a second run appends.
     run(with({"verify", "data.dat", "--quiet"}, with(portsOf({&first}), {"--log", "fleet.log"})));
     EXPECT_EQ(linesOf(bytesOf("fleet.log")).size(), 5u);
+}
+
+TEST_F(FleetTest, ASignalStopsEachRadioBetweenTwoLines)
+{
+    // SIGTERM in the middle of every radio's download (each process keeps
+    // the clock's plan for it): each stops cleanly and says so.
+    MemoryRadio one(ticks), two(ticks);
+    ticks.at(static_cast<uint16_t>(ticks.tick + 500), [] { std::raise(SIGTERM); });
+    CommandOutcome r = run(with({"write", "data.dat"}, portsOf({&one, &two})));
+    EXPECT_EQ(ExitRadio, r.code) << r.err;
+    std::map<std::string, std::string> summary =
+        byName(r.out, {one.devicePath(), two.devicePath()});
+    for (const MemoryRadio *radio : {&one, &two}) {
+        const std::string &name = radio->devicePath();
+        EXPECT_NE(summary[name].find(name + "  failed (exit 4)  "), std::string::npos) << r.out;
+        EXPECT_NE(summary[name].find(
+                      "  stopped by SIGTERM while the radio was written; it is not programmed"),
+                  std::string::npos)
+            << r.out;
+        // Its failure line names it.
+        EXPECT_NE(
+            r.err.find("kv4720: " + name + ": stopped by SIGTERM while the radio was written"),
+            std::string::npos)
+            << r.err;
+    }
+    // This process's own handling of the signal is as it was.
+    EXPECT_EQ(SIG_DFL, std::signal(SIGTERM, SIG_DFL));
 }
 
 TEST_F(FleetTest, ReadIntoFilesOfTheirOwnThenVerifyEach)
