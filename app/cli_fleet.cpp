@@ -194,6 +194,12 @@ int gatherPorts(CommandLine &commands, const TransferOptions &o, std::vector<std
     return ExitDone;
 }
 
+// "A and B<what>"
+std::string both(const std::string &a, const std::string &b, const char *what)
+{
+    return a + " and " + b + what;
+}
+
 // Each radio has a port of its own: the same device named twice would be
 // opened by two processes, and two ports of the same base name would share
 // their backups, traces and files. ExitDone, or the failure told.
@@ -206,12 +212,11 @@ int checkPorts(CommandLine &commands, const std::vector<FleetRadio> &radios)
         for (size_t j = 0; j < i; ++j) {
             const std::string &b = radios[j].options.port;
             if (fs::weakly_canonical(platform::portDevicePath(b), ec) == deviceA)
-                return commands.fail(ExitUsage,
-                                     a == b ? a + " is given twice"
-                                            : b + " and " + a + " are the same device",
-                                     "give each radio's port once");
+                return commands.fail(
+                    ExitUsage, a == b ? a + " is given twice" : both(b, a, " are the same device"),
+                    "give each radio's port once");
             if (radios[j].name == radios[i].name)
-                return commands.fail(ExitUsage, b + " and " + a + " have the same name",
+                return commands.fail(ExitUsage, both(b, a, " have the same name"),
                                      "name the ports so that their last parts differ");
         }
     }
@@ -298,6 +303,7 @@ int runFleet(CommandLine &commands, const TransferOptions &o, const std::string 
     commands.err() << std::flush;
     platform::Workers workers;
     std::vector<bool> started;
+    started.reserve(radios.size());
     for (const FleetRadio &r : radios) {
         started.push_back(workers.start([&commands, &r, run](platform::Workers::Pipe &pipe) {
             return runRadio(commands, r, run, pipe);

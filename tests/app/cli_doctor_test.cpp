@@ -101,13 +101,12 @@ TEST_F(DoctorTest, APortASecondProcessHolds)
     testsupport::Holder holder(pty.slave, true, true);
     ASSERT_TRUE(holder.held);
     const std::string who = "kv-holder (pid " + std::to_string(holder.pid) + ")";
+    const std::string told = "COM1 is " + pty.slave + ": held by " + who + "; close " + who +
+                             " or let it finish, then try again\n";
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"ports", "--check", "COM1"}, {"write", "data.dat"}}) {
         SCOPED_TRACE(args[0]);
-        CommandOutcome r = run(args);
-        expectFailure(r, ExitPort,
-                      "COM1 is " + pty.slave + ": held by " + who + "; close " + who +
-                          " or let it finish, then try again\n");
+        expectFailure(run(args), ExitPort, told);
     }
     EXPECT_EQ(pty.receive(50), "");
 }

@@ -109,6 +109,7 @@ TEST_F(FleetTest, FourRadiosOneSilentOneHangingUp)
         hangsUp(ticks, {}, {}, LineFaults{3000, -1, false}), last(ticks);
     const std::vector<const MemoryRadio *> fleet = {&first, &silent, &hangsUp, &last};
     std::vector<std::string> names;
+    names.reserve(fleet.size());
     for (const MemoryRadio *r : fleet)
         names.push_back(r->devicePath());
     const std::string &a = names[0], &s = names[1], &h = names[2], &z = names[3];
@@ -126,10 +127,11 @@ TEST_F(FleetTest, FourRadiosOneSilentOneHangingUp)
     auto backup = [](const std::string &name) {
         return "backup backups/\\d{8}-\\d{6}-" + name + "\\.dat";
     };
+    auto written = [&](const std::string &name) {
+        return std::regex(name + " +written and verified" + secs + backup(name));
+    };
     for (const std::string &good : {a, z})
-        EXPECT_TRUE(std::regex_match(
-            summary[good], std::regex(good + " +written and verified" + secs + backup(good))))
-            << summary[good];
+        EXPECT_TRUE(std::regex_match(summary[good], written(good))) << summary[good];
     EXPECT_TRUE(std::regex_match(
         summary[s], std::regex(s + " +failed \\(exit 4\\)" + secs + s +
                                ": no answer from the radio: is it switched on, in programming "
@@ -248,8 +250,11 @@ TEST_F(FleetTest, ReadIntoFilesOfTheirOwnThenVerifyEach)
         run(with({"read", "-o", "radios/%p.dat"}, portsOf({&holdsData, &holdsOther})), true);
     EXPECT_EQ(ExitDone, r.code) << r.err;
     std::map<std::string, std::string> summary = byName(r.out, {d, o});
+    auto readInto = [](const std::string &name) {
+        return name + "  read into radios/" + name + ".dat  ";
+    };
     for (const std::string &name : {d, o})
-        EXPECT_EQ(summary[name].find(name + "  read into radios/" + name + ".dat  "), 0u) << r.out;
+        EXPECT_EQ(summary[name].find(readInto(name)), 0u) << r.out;
     DataSet back;
     ASSERT_TRUE(back.load("radios/" + o + ".dat"));
     DataSet expected;
@@ -290,7 +295,7 @@ TEST_F(FleetTest, PortsFromAPattern)
 TEST_F(FleetTest, WhatAFleetRefusesBeforeAnyPort)
 {
     MemoryRadio one(ticks), two(ticks);
-    const std::string p = one.devicePath(), q = two.devicePath();
+    const std::string &p = one.devicePath(), &q = two.devicePath();
     fs::create_directories("a");
     fs::create_directories("b");
     writeBytes("a/radio", "");
