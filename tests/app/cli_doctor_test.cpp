@@ -116,7 +116,8 @@ TEST_F(DoctorTest, ALineThatHangsUp)
     // A terminal whose far end goes while the link waits for the radio,
     // during the check and during a read.
     for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"ports", "--check", "COM1"}, {"read", "new.dat"}}) {
+         {std::vector<std::string>{"ports", "--check", "COM1"},
+          {"read", "new.dat", "--trace", "trace.txt"}}) {
         SCOPED_TRACE(args[0]);
         PtyPair pty;
         ASSERT_TRUE(pty.ok());
@@ -129,6 +130,10 @@ TEST_F(DoctorTest, ALineThatHangsUp)
                                               : "nothing was read and the radio is unchanged; "
                                                 "reconnect it and read again\n"));
     }
+    // The trace tells when the line went, and how the read ended.
+    const std::string trace = bytesOf("trace.txt");
+    EXPECT_NE(trace.find("  line  hung up\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("  outcome hung up, "), std::string::npos) << trace;
 
     // The emulator's line dies in the middle of the backup before a write:
     // nothing was written.
