@@ -302,25 +302,34 @@ int runFleet(CommandLine &commands, const TransferOptions &o, const std::string 
     commands.out() << std::flush;
     commands.err() << std::flush;
     platform::Workers workers;
-    std::vector<bool> started;
-    started.reserve(radios.size());
-    for (const FleetRadio &r : radios) {
-        started.push_back(workers.start([&commands, &r, run](platform::Workers::Pipe &pipe) {
-            return runRadio(commands, r, run, pipe);
-        }));
+    std::vector<size_t> radioOfJob;  // the jobs are the radios whose process started
+    std::vector<size_t> notStarted;
+    for (size_t i = 0; i < radios.size(); ++i) {
+        const FleetRadio &r = radios[i];
+        if (workers.start([&commands, &r, run](platform::Workers::Pipe &pipe) {
+                return runRadio(commands, r, run, pipe);
+            }))
+            radioOfJob.push_back(i);
+        else
+            notStarted.push_back(i);
     }
 
     int worst = ExitDone;
-    auto ended = [&](size_t i, int status) {
+    auto ended = [&](size_t i, bool started, int status) {
         FleetRadio &r = radios[i];
-        if (!r.told) {
+        if (!started) {
             r.code = ExitRadio;
-            r.what = started[i] ? "the run on " + r.options.port + " ended without a word (" +
-                                      (status > 128 ? "signal " + std::to_string(status - 128)
-                                                    : "status " + std::to_string(status)) +
-                                      ")"
-                                : "no process could be started for " + r.options.port;
-            r.cure = "the radio may be partly written; check it with kv4720 verify";
+            r.what = "no process could be started for its run";
+            r.cure = "nothing was sent to the radio; try again";
+        } else if (!r.told) {
+            r.code = ExitRadio;
+            r.what = "its run ended without a word (" +
+                     (status > 128 ? "signal " + std::to_string(status - 128)
+                                   : "status " + std::to_string(status)) +
+                     ")";
+            r.cure = command == "write" ? "the radio may be partly written; check it with "
+                                          "kv4720 verify"
+                                        : "then try again";
         }
         display.ended(i, outcomeText(command, r.code, fileOf(r)));
         display.print(commands.out(), summaryLine(command, r, nameWidth));
@@ -334,12 +343,13 @@ int runFleet(CommandLine &commands, const TransferOptions &o, const std::string 
         log.add(r.options.port, r.serial, logResult(command, r), fileOf(r));
         worst = std::max(worst, r.code);
     };
-    for (size_t i = 0; i < radios.size(); ++i) {
-        if (!started[i])
-            ended(i, 0);
-    }
-    workers.run([&](size_t i, const std::string &line) { takeLine(radios[i], i, line, display); },
-                ended);
+    for (size_t i : notStarted)
+        ended(i, false, 0);
+    workers.run(
+        [&](size_t job, const std::string &line) {
+            takeLine(radios[radioOfJob[job]], radioOfJob[job], line, display);
+        },
+        [&](size_t job, int status) { ended(radioOfJob[job], true, status); });
     display.end();
     return worst;
 }

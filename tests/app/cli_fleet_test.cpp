@@ -40,6 +40,15 @@ std::vector<std::string> linesOf(const std::string &text)
     return lines;
 }
 
+// A summary line after its name column: what it says of the radio.
+std::string told(const std::string &line, const std::string &name)
+{
+    if (line.compare(0, name.size(), name) != 0)
+        return "(not " + name + "'s line)";
+    const size_t at = line.find_first_not_of(' ', name.size());
+    return at == std::string::npos ? "" : line.substr(at);
+}
+
 // Each line that starts with one of the names, by name.
 std::map<std::string, std::string> byName(const std::string &text,
                                           const std::vector<std::string> &names)
@@ -221,7 +230,7 @@ TEST_F(FleetTest, ASignalStopsEachRadioBetweenTwoLines)
         byName(r.out, {one.devicePath(), two.devicePath()});
     for (const MemoryRadio *radio : {&one, &two}) {
         const std::string &name = radio->devicePath();
-        EXPECT_NE(summary[name].find(name + "  failed (exit 4)  "), std::string::npos) << r.out;
+        EXPECT_EQ(told(summary[name], name).find("failed (exit 4)  "), 0u) << r.out;
         EXPECT_NE(summary[name].find(
                       "  stopped by SIGTERM while the radio was written; it is not programmed"),
                   std::string::npos)
@@ -234,6 +243,27 @@ TEST_F(FleetTest, ASignalStopsEachRadioBetweenTwoLines)
     }
     // This process's own handling of the signal is as it was.
     EXPECT_EQ(SIG_DFL, std::signal(SIGTERM, SIG_DFL));
+}
+
+TEST_F(FleetTest, ARadioWhoseProcessDiesIsAFailureOfItsOwn)
+{
+    // Both processes are killed in the middle of the download: each is
+    // told, with what state the radio may be in.
+    MemoryRadio one(ticks), two(ticks);
+    ticks.at(static_cast<uint16_t>(ticks.tick + 500), [] { std::raise(SIGKILL); });
+    CommandOutcome r = run(with({"write", "data.dat", "--no-backup"}, portsOf({&one, &two})));
+    EXPECT_EQ(ExitRadio, r.code) << r.err;
+    for (const MemoryRadio *radio : {&one, &two}) {
+        const std::string &name = radio->devicePath();
+        EXPECT_EQ(told(byName(r.out, {name})[name], name),
+                  "failed (exit 4)  0.0 s  its run ended without a word (signal 9)")
+            << r.out;
+        EXPECT_NE(r.err.find("kv4720: " + name +
+                             ": its run ended without a word (signal 9); the radio may be partly "
+                             "written; check it with kv4720 verify\n"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(FleetTest, ReadIntoFilesOfTheirOwnThenVerifyEach)
@@ -250,11 +280,9 @@ TEST_F(FleetTest, ReadIntoFilesOfTheirOwnThenVerifyEach)
         run(with({"read", "-o", "radios/%p.dat"}, portsOf({&holdsData, &holdsOther})), true);
     EXPECT_EQ(ExitDone, r.code) << r.err;
     std::map<std::string, std::string> summary = byName(r.out, {d, o});
-    auto readInto = [](const std::string &name) {
-        return name + "  read into radios/" + name + ".dat  ";
-    };
+    auto readInto = [](const std::string &name) { return "read into radios/" + name + ".dat  "; };
     for (const std::string &name : {d, o})
-        EXPECT_EQ(summary[name].find(readInto(name)), 0u) << r.out;
+        EXPECT_EQ(told(summary[name], name).find(readInto(name)), 0u) << r.out;
     DataSet back;
     ASSERT_TRUE(back.load("radios/" + o + ".dat"));
     DataSet expected;
@@ -268,7 +296,7 @@ TEST_F(FleetTest, ReadIntoFilesOfTheirOwnThenVerifyEach)
     CommandOutcome v = run(with({"verify", "data.dat"}, portsOf({&holdsData, &holdsOther})));
     EXPECT_EQ(ExitDifference, v.code) << v.err;
     summary = byName(v.out, {d, o});
-    EXPECT_EQ(summary[d].find(d + "  verified, no difference  "), 0u) << v.out;
+    EXPECT_EQ(told(summary[d], d).find("verified, no difference  "), 0u) << v.out;
     EXPECT_TRUE(std::regex_search(
         summary[o], std::regex("failed \\(exit 1\\)  .* the radio differs from data\\.dat at radio "
                                "address 0x[0-9A-F]{4}")))
