@@ -206,6 +206,31 @@ TEST_F(FakeMachine, ListsEachPortDeviceLinkAndAdapterWithItsState)
                                "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"}));
 }
 
+TEST_F(FakeMachine, TheAdapterBehindAPortAndThePortsAPatternNames)
+{
+    // The fleet log's serial number: through links and COM ports, none for
+    // a PC port.
+    setenv("KV4720_COM3", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0", 1);
+    EXPECT_EQ(platform::usbAdapterOfPort("COM3", root.dir).serial, "A1B2C3");
+    EXPECT_EQ(platform::usbAdapterOfPort("/dev/ttyACM0", root.dir).serial, "75735");
+    EXPECT_EQ(platform::usbAdapterOfPort("/dev/ttyS0", root.dir).vendorId, "");
+    EXPECT_EQ(platform::usbAdapterOfPort("/nonexistent/ttyUSB9", root.dir).vendorId, "");
+
+    // A pattern's ports, a link that leads nowhere too, in the listing's
+    // order (ttyUSB2 before ttyUSB10).
+    root.file("/dev/ttyUSB10");
+    root.file("/dev/ttyUSB2");
+    const std::string byId = root.dir + "/dev/serial/by-id/";
+    EXPECT_EQ(platform::portsMatching(byId + "usb-*"),
+              (std::vector<std::string>{byId + "usb-Arduino__www.arduino.cc__0043_75735-if00",
+                                        byId + "usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0",
+                                        byId + "usb-Prolific_USB-Serial_Controller-if00-port0"}));
+    EXPECT_EQ(platform::portsMatching(root.dir + "/dev/ttyUSB*"),
+              (std::vector<std::string>{root.dir + "/dev/ttyUSB0", root.dir + "/dev/ttyUSB2",
+                                        root.dir + "/dev/ttyUSB10"}));
+    EXPECT_TRUE(platform::portsMatching(root.dir + "/dev/ttyXYZ*").empty());
+}
+
 TEST_F(FakeMachine, AMissingDeviceIsToldWhatCOMnIsAndWhatThereIs)
 {
     setenv("KV4720_COM2", "/nonexistent/ttyUSB9", 1);
