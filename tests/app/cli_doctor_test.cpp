@@ -15,9 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -72,12 +69,8 @@ TEST_F(DoctorTest, PermissionDeniedAsAnotherUser)
         GTEST_SKIP() << "needs root to act as another user";
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
-    const group *dialout = getgrnam("dialout");
-    const passwd *nobody = getpwnam("nobody");
-    ASSERT_TRUE(dialout && nobody);
-    ASSERT_EQ(chown(pty.slave.c_str(), 0, dialout->gr_gid), 0);
-    ASSERT_EQ(chmod(pty.slave.c_str(), 0660), 0);
-    const std::string said = testsupport::asNobody(nobody->pw_gid, [&] {
+    ASSERT_TRUE(testsupport::forDialoutOnly(pty.slave));
+    const std::string said = testsupport::asNobody(testsupport::nobodysGroup(), [&] {
         std::string out;
         for (const std::vector<std::string> &args :
              {std::vector<std::string>{"ports", "--check", pty.slave},

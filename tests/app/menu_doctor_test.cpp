@@ -13,6 +13,7 @@
 #include <tvision/headless.h>
 
 #include "app/kv4720.h"
+#include "cli_fixture.h"
 #include "dialogs/prg_cmds.h"
 #include "test_files.h"
 #include "tests/support/fake_ticks.h"
@@ -22,38 +23,18 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using testsupport::LineFaults;
 using testsupport::MemoryRadio;
 
 namespace {
-
-// Text without blanks, and the screen's without frames and shadows too,
-// so that a text wrapped in its box is found as written.
-std::string squeezed(std::string s)
-{
-    for (const char *drop : {"\xE2\x95\x91", "\xE2\x96\x91", "\xE2\x96\x84", "\xE2\x96\x80"}) {
-        for (size_t at; (at = s.find(drop)) != std::string::npos;)
-            s.erase(at, std::strlen(drop));
-    }
-    std::string out;
-    for (char c : s)
-        if (c != ' ' && c != '\n')
-            out += c;
-    return out;
-}
 
 // One box as the screen showed it: its first text line's column, and the
 // whole screen.
@@ -96,25 +77,13 @@ std::vector<Box> boxesOf(ushort command, const std::vector<std::string> &firstTe
     return boxes;
 }
 
-class MenuDoctor : public ::testing::Test {
+class MenuDoctor : public CommandLineTest {
   protected:
     void SetUp() override
     {
-        dir = scratchDir();
-        oldDir = fs::current_path();
-        fs::current_path(dir);
-        for (int n = 1; n <= 4; ++n) {
-            std::string var = "KV4720_COM" + std::to_string(n);
-            ::setenv(var.c_str(), (dir / ("no-port-" + std::to_string(n))).c_str(), 1);
-        }
-        ::setenv("KV4720_PRINTER", (dir / "printer.out").c_str(), 1);
+        CommandLineTest::SetUp();
         writeBytes("kv4720.dat", defaultDataFile());
         writeBytes("kv4720.cfg", "1\r\n");
-    }
-    void TearDown() override
-    {
-        fs::current_path(oldDir);
-        fs::remove_all(dir);
     }
 
     // The box tells `text` first and then `cause`, all of it, in a box
@@ -135,7 +104,6 @@ class MenuDoctor : public ::testing::Test {
         EXPECT_EQ(b.column, 23) << b.screen;
     }
 
-    fs::path dir, oldDir;
     FakeTicks ticks;  // the link's clock
 };
 
@@ -157,13 +125,9 @@ TEST_F(MenuDoctor, ADeviceThisUserMayNotOpen)
         GTEST_SKIP() << "needs root to act as another user";
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
-    const group *dialout = getgrnam("dialout");
-    const passwd *nobody = getpwnam("nobody");
-    ASSERT_TRUE(dialout && nobody);
-    ASSERT_EQ(chown(pty.slave.c_str(), 0, dialout->gr_gid), 0);
-    ASSERT_EQ(chmod(pty.slave.c_str(), 0660), 0);
+    ASSERT_TRUE(testsupport::forDialoutOnly(pty.slave));
     ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
-    const std::string said = testsupport::asNobody(nobody->pw_gid, [] {
+    const std::string said = testsupport::asNobody(testsupport::nobodysGroup(), [] {
         std::vector<Box> b = boxesOf(cmMyVerify, {"There are some difference."});
         return std::to_string(b[0].column) + "\n" + b[0].screen;
     });

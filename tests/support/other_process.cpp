@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,19 @@ std::string asNobody(gid_t gid, const std::function<std::string()> &job)
     close(out[0]);
     waitpid(pid, nullptr, 0);
     return got;
+}
+
+gid_t nobodysGroup()
+{
+    const passwd *nobody = getpwnam("nobody");
+    return nobody ? nobody->pw_gid : static_cast<gid_t>(-1);
+}
+
+bool forDialoutOnly(const std::string &device)
+{
+    const group *dialout = getgrnam("dialout");
+    return dialout && chown(device.c_str(), 0, dialout->gr_gid) == 0 &&
+           chmod(device.c_str(), 0660) == 0;
 }
 
 Holder::Holder(const std::string &device, bool lock, bool exclusive)

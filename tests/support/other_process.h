@@ -15,6 +15,12 @@ namespace testsupport {
 // and no others, and returns what it gave back ("could not become nobody"
 // when the child could not change its user: run as root).
 std::string asNobody(gid_t gid, const std::function<std::string()> &job);
+// The group of the user nobody's own; -1 when there is no such user.
+gid_t nobodysGroup();
+// Gives `device` to root and the group dialout with mode 0660, as Debian
+// gives its serial ports: nobody in its own group may then not open it.
+// False when that could not be done (not run as root).
+bool forDialoutOnly(const std::string &device);
 
 // A second program ("kv-holder") holding the device with the port
 // driver's lock, its exclusive mark, or both. Lets go when the object
