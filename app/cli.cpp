@@ -48,13 +48,17 @@ CLI::App *CommandLine::add(const std::string &name, const std::string &summary,
 
 int CommandLine::fail(int code, const std::string &what, const std::string &cure)
 {
+    failedWhat_ = what;
+    failedCure_ = cure;
     if (beforeFailure_)
         beforeFailure_();
-    streams_.err << ProgramName << ": " << what;
-    if (!cure.empty())
-        streams_.err << "; " << cure;
-    streams_.err << '\n' << std::flush;
+    streams_.err << failureLine(what, cure) << '\n' << std::flush;
     return code;
+}
+
+std::string CommandLine::failureLine(const std::string &what, const std::string &cure)
+{
+    return std::string(ProgramName) + ": " + what + (cure.empty() ? "" : "; " + cure);
 }
 
 int CommandLine::loadDataSet(const std::string &file, dataSet &data)

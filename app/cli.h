@@ -55,6 +55,12 @@ struct CommandStreams {
 class CommandLine {
   public:
     CommandLine(CLI::App &app, CommandStreams streams) : app_(app), streams_(streams) {}
+    // The same commands telling other streams: a radio of a fleet runs in
+    // a process of its own and tells the fleet instead of the terminal.
+    CommandLine(const CommandLine &commands, CommandStreams streams)
+        : app_(commands.app_), streams_(streams), commands_(commands.commands_)
+    {
+    }
 
     // Adds the command `name`, listed with `summary`; its own help adds
     // `details` (a paragraph, may be empty). `run` is called with nothing
@@ -70,6 +76,11 @@ class CommandLine {
     // Prints the one line of a failure, "kv4720: what happened; what to
     // try", and returns `code`.
     int fail(int code, const std::string &what, const std::string &cure);
+    // That line, without its line end.
+    static std::string failureLine(const std::string &what, const std::string &cure);
+    // The latest failure told (both empty before any).
+    const std::string &failedWhat() const { return failedWhat_; }
+    const std::string &failedCure() const { return failedCure_; }
     // Runs before each failure line is printed (nullptr: nothing does), so
     // that a progress line being redrawn can end first.
     void beforeFailure(std::function<void()> hook) { beforeFailure_ = std::move(hook); }
@@ -90,6 +101,7 @@ class CommandLine {
     CLI::App &app_;
     CommandStreams streams_;
     std::function<void()> beforeFailure_;
+    std::string failedWhat_, failedCure_;
     struct Command {
         CLI::App *app;
         std::function<int()> run;

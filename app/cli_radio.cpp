@@ -1,7 +1,7 @@
-// The radio commands: write, read and verify, each on one port, on the
-// radio core that the menus use too.
+// The radio commands: write, read and verify on one port, on the radio core
+// that the menus use too; a fleet of them runs in cli_fleet.cpp.
 
-#include "app/cli.h"
+#include "app/cli_radio.h"
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/local_time.h"
 #include "platform/serial_ports.h"
+#include "platform/tick.h"
 #include "radio/radio.h"
 
 namespace fs = std::filesystem;
@@ -26,27 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char BackupFolder[] = "backups";
-
-struct TransferOptions {
-    std::string file;
-    std::string port;  // empty: the port of kv4720.cfg, else COM1
-    std::string trace;
-    bool quiet = false;
-    bool noBackup = false;  // write
-    bool force = false;     // read
-};
-
-// The port a command uses: the one given, else the one the full-screen
-// program would use.
-radio::Port chosenPort(const std::string &given)
-{
-    if (!given.empty())
-        return radio::portFromText(given);
-    // As at the program's start: COM2 until the file says otherwise.
-    short port = 2;
-    readConfiguredPort(port);
-    return radio::Port::com(port);
-}
 
 // The texts the link writes on the screen's row 12 have no place here.
 class NoConsole : public platform::ConsoleSink {
@@ -97,14 +77,6 @@ class StopOnSignals {
     void (*oldTerm)(int);
 };
 
-// Whether the port of the operation under way opened: a port refused
-// after that has gone away in the middle (an adapter pulled out).
-class OpenWatch : public radio::Observer {
-  public:
-    void portOpened(int, const char *) override { opened = true; }
-    bool opened = false;
-};
-
 std::string hex(unsigned value, int digits)
 {
     char text[16];
@@ -113,23 +85,31 @@ std::string hex(unsigned value, int digits)
 }
 
 // One command's transfers with one radio: the console kept quiet, the
-// signals caught, the trace, the progress on standard error, and the
-// failure lines.
+// signals caught, the trace, the progress (on standard error, or where the
+// report says), and the failure lines.
 class RadioRun {
   public:
-    RadioRun(CommandLine &commands, const TransferOptions &options, ProgressPlan plan)
-        : commands_(commands), options_(options), port_(chosenPort(options.port)),
-          progress_(std::move(plan), steadySeconds),
+    RadioRun(CommandLine &commands, const TransferOptions &options, ProgressPlan plan,
+             RadioReport *report = nullptr)
+        : commands_(commands), options_(options), port_(chosenPort(options.port)), report_(report),
+          startTick_(platform::tickCount()), progress_(std::move(plan), steadySeconds),
           display_(commands.err(), options.quiet            ? ProgressDisplay::Quiet
                                    : commands.errTerminal() ? ProgressDisplay::Terminal
                                                             : ProgressDisplay::PhaseLines),
-          follower_(progress_, [this] { display_.show(progress_); })
+          view_(report && report->view ? *report->view : display_),
+          follower_(progress_, [this] { view_.show(progress_); })
     {
         tee_.add(&follower_);
-        tee_.add(&openWatch_);
-        commands_.beforeFailure([this] { display_.end(); });
+        commands_.beforeFailure([this] { view_.end(); });
     }
-    ~RadioRun() { commands_.beforeFailure(nullptr); }
+    ~RadioRun()
+    {
+        commands_.beforeFailure(nullptr);
+        if (report_) {
+            const auto ticks = static_cast<uint16_t>(platform::tickCount() - startTick_);
+            report_->seconds = static_cast<double>(platform::nsAtTick(ticks)) / 1e9;
+        }
+    }
     RadioRun(const RadioRun &) = delete;
     RadioRun &operator=(const RadioRun &) = delete;
 
@@ -147,18 +127,16 @@ class RadioRun {
         return ExitDone;
     }
 
-    enum Kind { Read, Write, Verify };
+    // A backup is the read before a write.
+    enum Kind { Backup, Read, Write, Verify };
     radio::Result transfer(Kind kind, radio_map &image)
     {
-        const double start = steadySeconds();
         kind_ = kind;
-        openWatch_.opened = false;
-        radio::Result r = kind == Read    ? radio::readImage(port_, image, &tee_)
-                          : kind == Write ? radio::writeImage(port_, image, &tee_)
-                                          : radio::verifyImage(port_, image, &tee_);
+        radio::Result r = kind == Write    ? radio::writeImage(port_, image, &tee_)
+                          : kind == Verify ? radio::verifyImage(port_, image, &tee_)
+                                           : radio::readImage(port_, image, &tee_);
         if (!r.device.empty())
             device_ = r.device;
-        seconds_ = steadySeconds() - start;
         return r;
     }
 
@@ -166,10 +144,7 @@ class RadioRun {
     // The phase the transfer had reached ("Backup", "Write", ...).
     const std::string &phase() const { return progress_.phaseName(); }
     // The device's base name, for the backup's file name.
-    std::string deviceBaseName() const
-    {
-        return fs::path(device_.empty() ? port_.name() : device_).filename().string();
-    }
+    std::string deviceBaseName() const { return portBaseName(port_); }
     void note(const std::string &text)
     {
         if (trace_)
@@ -183,13 +158,21 @@ class RadioRun {
         note(code == ExitDone ? "saved " + file : "cannot save " + file);
         return code;
     }
+    // Saves the backup before a write, as save does.
+    int saveBackup(const std::string &file, const dataSet &data)
+    {
+        int code = save(file, data);
+        if (code == ExitDone && report_)
+            report_->backup = file;
+        return code;
+    }
 
     // Closes the progress line.
-    void endProgress() { display_.end(); }
+    void endProgress() { view_.end(); }
     // The end of the command: the progress line closed, the trace told.
     int finish(int code)
     {
-        display_.end();
+        view_.end();
         note("exit " + std::to_string(code));
         return code;
     }
@@ -208,31 +191,25 @@ class RadioRun {
     }
 
     // The exit code and the line for a failed transfer; `during` says
-    // what was under way, `after` what it left undone.
+    // what was under way, `after` what it left undone. A port that failed
+    // is told by the connection doctor, with its cause and cure.
     int failure(const radio::Result &r, const std::string &during, const std::string &after)
     {
-        std::string where = portText();
         std::string then = after.empty() ? "" : "; " + after;
+        platform::PortDiagnosis d;
+        if (radio::diagnose(port_, r, d)) {
+            std::string cure = d.cure;
+            if (r.outcome == radio::Outcome::HungUp && kind_ == Backup)
+                cure = "the radio is unchanged and nothing was written; reconnect it and write "
+                       "again";
+            else if (r.outcome == radio::Outcome::NoAnswer)
+                cure = d.cure.empty() ? after : d.cure + then;
+            if (cure.empty())
+                cure = "then try again";
+            return fail(r.outcome == radio::Outcome::PortUnavailable ? ExitPort : ExitRadio,
+                        d.subject + ": " + d.cause, cure);
+        }
         switch (r.outcome) {
-        case radio::Outcome::PortUnavailable: {
-            if (openWatch_.opened) {
-                platform::PortDiagnosis d = platform::diagnoseHangUp(
-                    port_.name(), kind_ == Write  ? platform::Transfer::Write
-                                  : kind_ == Read ? platform::Transfer::Read
-                                                  : platform::Transfer::Verify);
-                return fail(ExitRadio, d.subject + ": " + d.cause, d.cure);
-            }
-            // Open in this program already: as good as held by another.
-            platform::PortDiagnosis d =
-                platform::diagnoseOpenFailure(port_.name(), r.osError != 0 ? r.osError : EBUSY);
-            return fail(ExitPort, d.subject + ": " + d.cause, d.cure);
-        }
-        case radio::Outcome::NoAnswer: {
-            platform::PortDiagnosis d = platform::diagnoseNoAnswer(port_.name(), seconds_);
-            std::string cure = d.cure.empty() ? after : d.cure + then;
-            return fail(ExitRadio, d.subject + ": " + d.cause,
-                        cure.empty() ? "then try again" : cure);
-        }
         case radio::Outcome::NotConfirmed:
             return fail(ExitNotConfirmed,
                         "the read-back differs from what was written at radio address " +
@@ -245,11 +222,10 @@ class RadioRun {
                             hex(r.address, 4) + ": it holds " + hex(r.radioByte, 2) + ", " +
                             options_.file + " gives " + hex(r.imageByte, 2),
                         "write " + options_.file + " to the radio to make them the same");
-        case radio::Outcome::BadData:
-        case radio::Outcome::Done: break;
+        default: break;
         }
         std::string why = r.message.empty() ? "" : " (" + r.message + ")";
-        return fail(ExitRadio, where + ": bad data from the radio " + during + why,
+        return fail(ExitRadio, portText() + ": bad data from the radio " + during + why,
                     "check the cable and try again; if it fails again, send a --trace to "
                     "support" +
                         then);
@@ -267,14 +243,15 @@ class RadioRun {
     CommandLine &commands_;
     const TransferOptions &options_;
     radio::Port port_;
+    RadioReport *report_;
+    uint16_t startTick_;
     std::string device_;
-    double seconds_ = 0;  // how long the latest transfer took
-    Kind kind_ = Read;    // the latest transfer
-    OpenWatch openWatch_;
+    Kind kind_ = Read;  // the latest transfer
     NoConsole console_;
     StopOnSignals signals_;
     TransferProgress progress_;
     ProgressDisplay display_;
+    ProgressView &view_;
     ProgressFollower follower_;
     std::unique_ptr<TraceWriter> trace_;
     ObserverTee tee_;
@@ -286,18 +263,18 @@ std::string backupName(const std::string &device)
     return std::string(BackupFolder) + "/" + platform::localTimeForName() + "-" + device + ".dat";
 }
 
-int runWrite(CommandLine &commands, const TransferOptions &o)
+int runWrite(CommandLine &commands, const TransferOptions &o, RadioReport &report)
 {
     dataSet data;
     if (int failed = commands.loadDataSet(o.file, data))
         return failed;
-    RadioRun run(commands, o, ProgressPlan::write(!o.noBackup));
+    RadioRun run(commands, o, ProgressPlan::write(!o.noBackup), &report);
     if (int failed = run.begin("write"))
         return failed;
 
     if (!o.noBackup) {
         radio_map old;
-        radio::Result r = run.transfer(RadioRun::Read, old);
+        radio::Result r = run.transfer(RadioRun::Backup, old);
         if (run.stopped() && !r.ok())
             return run.stoppedFailure("during the backup; the radio is unchanged",
                                       "nothing was written; write again");
@@ -309,7 +286,7 @@ int runWrite(CommandLine &commands, const TransferOptions &o)
         std::error_code ec;
         fs::create_directories(BackupFolder, ec);
         std::string name = backupName(run.deviceBaseName());
-        if (int failed = run.save(name, backup))
+        if (int failed = run.saveBackup(name, backup))
             return run.finish(failed);
     }
 
@@ -354,7 +331,7 @@ int readRadio(RadioRun &run, dataSet &data, const std::string &again, const std:
     return ExitDone;
 }
 
-int runRead(CommandLine &commands, const TransferOptions &o)
+int runRead(CommandLine &commands, const TransferOptions &o, RadioReport &report)
 {
     std::error_code ec;
     fs::file_status status = fs::symlink_status(o.file, ec);
@@ -366,7 +343,7 @@ int runRead(CommandLine &commands, const TransferOptions &o)
             return commands.fail(ExitUsage, o.file + " is not a data file",
                                  "give the name of a data file to replace, or a new name");
     }
-    RadioRun run(commands, o, ProgressPlan::read());
+    RadioRun run(commands, o, ProgressPlan::read(), &report);
     if (int failed = run.begin("read"))
         return failed;
     dataSet data;
@@ -375,12 +352,12 @@ int runRead(CommandLine &commands, const TransferOptions &o)
     return run.finish(run.save(o.file, data));
 }
 
-int runVerify(CommandLine &commands, const TransferOptions &o)
+int runVerify(CommandLine &commands, const TransferOptions &o, RadioReport &report)
 {
     dataSet data;
     if (int failed = commands.loadDataSet(o.file, data))
         return failed;
-    RadioRun run(commands, o, ProgressPlan::verify());
+    RadioRun run(commands, o, ProgressPlan::verify(), &report);
     if (int failed = run.begin("verify"))
         return failed;
     radio_map image;
@@ -393,27 +370,67 @@ int runVerify(CommandLine &commands, const TransferOptions &o)
     return run.finish(ExitDone);
 }
 
-}  // namespace
+CLI::Option *addTraceOption(CLI::App *command, std::string &trace, const char *help)
+{
+    return command->add_option("--trace", trace, help)->type_name("T");
+}
 
-namespace {
+CLI::Option *addQuietFlag(CLI::App *command, bool &quiet)
+{
+    return command->add_flag("-q,--quiet", quiet, "Show no progress, only errors");
+}
 
 // A radio command: FILE, the options every radio command takes, and what
-// runs it. The command's own options go to the result.
+// runs it on each port. The command's own options go to the result.
 CLI::App *addTransferCommand(CommandLine &commands, const char *name, const char *summary,
-                             const char *details, const char *fileHelp,
-                             int (*run)(CommandLine &, const TransferOptions &),
+                             const char *details, const char *fileHelp, RadioCommand run,
                              std::shared_ptr<TransferOptions> &options)
 {
     options = std::make_shared<TransferOptions>();
     auto o = options;
-    CLI::App *command =
-        commands.add(name, summary, details, [&commands, o, run] { return run(commands, *o); });
-    command->add_option("FILE", o->file, fileHelp)->required()->type_name("");
-    addRadioOptions(command, o->port, o->trace, o->quiet);
+    const std::string word = name;
+    CLI::App *command = commands.add(name, summary, details, [&commands, o, word, run] {
+        return runOnPorts(commands, *o, word, run);
+    });
+    CLI::Option *file = command->add_option("FILE", o->file, fileHelp)->type_name("");
+    if (word != "read")
+        file->required();
+    command
+        ->add_option("--port", o->ports,
+                     "COM1 to COM4 or a device path (default: the port of kv4720.cfg, else "
+                     "COM1); given more than once, every radio at once")
+        ->type_name("P")
+        ->allow_extra_args(false);
+    command
+        ->add_option("--ports-from-glob", o->portsGlob,
+                     "Every port whose path matches the shell pattern G as well, "
+                     "e.g. '/dev/serial/by-id/*'")
+        ->type_name("G");
+    addTraceOption(command, o->trace,
+                   "Append every line sent and received and every wait to the file T (%p in "
+                   "T: the port's name)");
+    command->add_option("--log", o->log, "Append a line per radio to the fleet log L")
+        ->type_name("L");
+    addQuietFlag(command, o->quiet);
     return command;
 }
 
 }  // namespace
+
+radio::Port chosenPort(const std::string &given)
+{
+    if (!given.empty())
+        return radio::portFromText(given);
+    // As at the program's start: COM2 until the file says otherwise.
+    short port = 2;
+    readConfiguredPort(port);
+    return radio::Port::com(port);
+}
+
+std::string portBaseName(const radio::Port &port)
+{
+    return fs::path(platform::portDevicePath(port.name())).filename().string();
+}
 
 std::vector<CLI::Option *> addRadioOptions(CLI::App *command, std::string &port, std::string &trace,
                                            bool &quiet)
@@ -423,11 +440,9 @@ std::vector<CLI::Option *> addRadioOptions(CLI::App *command, std::string &port,
                              "COM1 to COM4 or a device path (default: the port of kv4720.cfg, "
                              "else COM1)")
                 ->type_name("P"),
-            command
-                ->add_option("--trace", trace,
-                             "Append every line sent and received and every wait to the file T")
-                ->type_name("T"),
-            command->add_flag("-q,--quiet", quiet, "Show no progress, only errors")};
+            addTraceOption(command, trace,
+                           "Append every line sent and received and every wait to the file T"),
+            addQuietFlag(command, quiet)};
 }
 
 int compareWithRadio(CommandLine &commands, const std::string &file, const std::string &port,
@@ -458,16 +473,23 @@ void addRadioCommands(CommandLine &commands)
         "Before a single line is sent, the radio is read into\n"
         "backups/YYYYMMDD-HHMMSS-<device>.dat; if it cannot be read, nothing is\n"
         "written. Then the data set goes to the radio and is read back and compared,\n"
-        "as Program / Write does; write.hex and read.hex are written as it writes them.",
+        "as Program / Write does; write.hex and read.hex are written as it writes them.\n"
+        "With several ports every radio is written at once, each with its own backup,\n"
+        "and a line for each tells how it ended; the exit code is the highest of theirs.",
         "The data file to write", runWrite, o)
         ->add_flag("--no-backup", o->noBackup, "Write without reading the radio first");
-    addTransferCommand(commands, "read", "Read the radio into a new data file",
-                       "The records come out as Program / Read leaves them (the comment line "
-                       "empty);\nthe file is saved the safe way the program saves.",
-                       "The data file to create", runRead, o)
-        ->add_flag("--force", o->force, "Replace FILE if it exists");
+    CLI::App *read = addTransferCommand(
+        commands, "read", "Read the radio into a new data file",
+        "The records come out as Program / Read leaves them (the comment line empty);\n"
+        "the file is saved the safe way the program saves. With several ports every\n"
+        "radio is read at once, each into the file its -o names (%p: the port).",
+        "The data file to create", runRead, o);
+    read->add_option("-o,--output", o->output, "The data file to create, in place of FILE")
+        ->type_name("FILE");
+    read->add_flag("--force", o->force, "Replace FILE if it exists");
     addTransferCommand(commands, "verify", "Compare the radio with a data file",
                        "As Program / Verify does; on a difference, the first differing radio "
-                       "address\nand both bytes are named, and the exit code is 1.",
+                       "address\nand both bytes are named, and the exit code is 1. With several "
+                       "ports every radio\nis compared at once.",
                        "The data file to compare with", runVerify, o);
 }

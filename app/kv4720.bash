@@ -1,5 +1,6 @@
 # bash completion for kv4720: its commands, each command's options, data
-# files for FILE, any file for import's texts and tables, ports for --port.
+# files for FILE, any file for import's texts and tables, ports for --port
+# and --check.
 
 _kv4720_ports()
 {
@@ -28,11 +29,15 @@ _kv4720()
     done
 
     case $prev in
-        --port)
+        --port | --check)
             _kv4720_ports "$cur"
             return
             ;;
-        --trace | -o | --output)
+        --ports-from-glob)
+            mapfile -t COMPREPLY < <(compgen -W "'/dev/serial/by-id/*' '/dev/ttyUSB*'" -- "$cur")
+            return
+            ;;
+        --trace | --log | -o | --output)
             _filedir
             return
             ;;
@@ -45,11 +50,11 @@ _kv4720()
     local options
     case $command in
         "") options="--help --version" ;;
-        write) options="--port --trace --quiet --no-backup --help" ;;
-        read) options="--port --trace --quiet --force --help" ;;
-        verify) options="--port --trace --quiet --help" ;;
+        write) options="--port --ports-from-glob --trace --log --quiet --no-backup --help" ;;
+        read) options="--port --ports-from-glob --trace --log --quiet --output --force --help" ;;
+        verify) options="--port --ports-from-glob --trace --log --quiet --help" ;;
         report) options="--printer --help" ;;
-        ports) options="--help" ;;
+        ports) options="--check --help" ;;
         export) options="--output --changed --csv --help" ;;
         import) options="--csv --force --help" ;;
         diff) options="--radio --port --trace --quiet --help" ;;

@@ -21,8 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -53,13 +55,64 @@ void showError(const char *text) { messageBox(text, mfError | mfOKButton); }
 
 void showConfirmation(const char *text) { messageBox(text, mfConfirmation | mfOKButton); }
 
-// A transfer's failure as it finds it. Keys typed while the transfer ran
-// (the event loop did not) are dropped first, so that the box waits for a
-// key pressed after it appeared.
-void showTransferError(const char *text)
+// The lines `text` takes in a static text `width` columns wide, which
+// breaks its lines between words, at each line end, and inside a word too
+// long for a line.
+int wrappedLines(const std::string &text, int width)
+{
+    int lines = 0;
+    std::istringstream paragraphs(text);
+    for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+        ++lines;
+        int used = 0;
+        std::istringstream words(paragraph);
+        for (std::string word; words >> word;) {
+            int length = static_cast<int>(word.size());
+            if (used > 0 && used + 1 + length <= width) {
+                used += 1 + length;
+                continue;
+            }
+            if (used > 0)
+                ++lines;
+            for (; length > width; length -= width)
+                ++lines;
+            used = length;
+        }
+    }
+    return lines;
+}
+
+// An error box with `text` first, as the classic box shows it, and the
+// cause of the failure on a line of its own below: wider than the classic
+// box and as tall as the text needs, within the desktop.
+void showErrorAndCause(const char *text, const std::string &cause)
+{
+    // A static text shows at most 255 characters.
+    const size_t MostShown = 255;
+    std::string shown = std::string(text) + "\n" + cause;
+    if (shown.size() > MostShown)
+        shown = shown.substr(0, MostShown - 3) + "...";
+    const TPoint desk = TProgram::deskTop->size;
+    const int width = std::max(40, std::min(int(desk.x) - 4, 72));
+    // The text stands 3 columns from the left and 2 from the right, with 2
+    // rows above it and 3 below for the button.
+    const int height = std::max(9, std::min(int(desk.y), wrappedLines(shown, width - 5) + 5));
+    TRect r(0, 0, width, height);
+    r.move((desk.x - width) / 2, (desk.y - height) / 2);
+    messageBoxRect(r, shown.c_str(), mfError | mfOKButton);
+}
+
+// A transfer's failure as it finds it, with its cause when there is one to
+// tell. Keys typed while the transfer ran (the event loop did not) are
+// dropped first, so that the box waits for a key pressed after it
+// appeared.
+void showTransferError(const char *text, const std::string &cause = "")
 {
     discardPendingInput();
-    showError(text);
+    if (cause.empty())
+        showError(text);
+    else
+        showErrorAndCause(text, cause);
 }
 
 // Whether anything goes by that name, a dangling symbolic link included.
@@ -72,13 +125,32 @@ bool nameInUse(const char *name)
 ScreenConsole screenConsole;
 
 // A radio operation tells of each failure where it finds it, in an error
-// box.
+// box. When a port failure lies behind it (a port that cannot be opened, a
+// radio that never answered, a line that hung up), the first box that tells
+// of the failure names its cause and cure too.
 class ErrorBoxes : public radio::Observer {
   public:
-    void message(const char *text) override { showTransferError(text); }
-};
+    explicit ErrorBoxes(const radio::Port &aPort) : port(aPort) {}
 
-ErrorBoxes errorBoxes;
+    void error(const char *text, const radio::Result &sofar) override
+    {
+        showTransferError(text, untoldCause(sofar));
+    }
+    // The doctor's line for the cause of a failure, the first time; empty
+    // after that, and for a failure that is no port's.
+    std::string untoldCause(const radio::Result &result)
+    {
+        platform::PortDiagnosis d;
+        if (told || !radio::diagnose(port, result, d))
+            return "";
+        told = true;
+        return d.line();
+    }
+
+  private:
+    radio::Port port;
+    bool told = false;
+};
 
 // Everything that follows one radio operation of the menus: the error
 // boxes, the trace that KV4720_TRACE names (when it can be appended to),
@@ -86,8 +158,9 @@ ErrorBoxes errorBoxes;
 // time left for the whole operation.
 class MenuTransfer {
   public:
-    MenuTransfer(const char *what, ProgressPlan plan)
-        : progress(std::move(plan), steadySeconds), follower(progress, [this] { draw(); })
+    MenuTransfer(const char *what, ProgressPlan plan, const radio::Port &port)
+        : errorBoxes(port), progress(std::move(plan), steadySeconds),
+          follower(progress, [this] { draw(); })
     {
         tee.add(&errorBoxes);
         if (!progress.plan().phases.empty())
@@ -103,6 +176,17 @@ class MenuTransfer {
 
     radio::Observer *observer() { return &tee; }
 
+    // The operation's closing box: on failure `failure`, with the cause if
+    // no box has told it yet; on success `success` (nullptr: none).
+    void close(const radio::Result &result, const char *failure, const char *success)
+    {
+        discardPendingInput();  // keys typed meanwhile
+        if (!result.ok())
+            showTransferError(failure, errorBoxes.untoldCause(result));
+        else if (success)
+            showConfirmation(success);
+    }
+
   private:
     void draw()
     {
@@ -115,6 +199,7 @@ class MenuTransfer {
     }
 
     static const int BarColumn = 25, BarRow = 13, BarWidth = 40;
+    ErrorBoxes errorBoxes;
     TransferProgress progress;
     ProgressFollower follower;
     std::unique_ptr<TraceWriter> trace;
@@ -420,41 +505,25 @@ void TMyApp::loadFile(const char *aFileName)
 
 // ---- The radio ----
 
-namespace {
-
-// The closing message of a radio operation: an error box on failure
-// (status non-zero), a confirmation on success.
-void showOutcome(int status, const char *failure, const char *success)
-{
-    if (status != 0)
-        showError(failure);
-    else
-        showConfirmation(success);
-}
-
-}  // namespace
-
 void TMyApp::writeRadio()
 {
     radio_map image;
     radio::buildImage(image, FeatureData, SystemData, CallData);
-    MenuTransfer transfer("Write", ProgressPlan::write(false));
-    int status = radio::writeImage(radio::Port::com(Port), image, transfer.observer()).status;
-    discardPendingInput();  // keys typed meanwhile
-    showOutcome(status, "Verification error.", "Finish writing data from the radio.");
+    const radio::Port port = radio::Port::com(Port);
+    MenuTransfer transfer("Write", ProgressPlan::write(false), port);
+    radio::Result r = radio::writeImage(port, image, transfer.observer());
+    transfer.close(r, "Verification error.", "Finish writing data from the radio.");
 }
 
 void TMyApp::loadRadio()
 {
     radio_map image;
-    MenuTransfer transfer("Read", ProgressPlan::read());
-    int status = radio::readImage(radio::Port::com(Port), image, transfer.observer()).status;
-    discardPendingInput();  // keys typed meanwhile
-    if (status != 0) {
-        showError("Unable to load data from the radio.");
+    const radio::Port port = radio::Port::com(Port);
+    MenuTransfer transfer("Read", ProgressPlan::read(), port);
+    radio::Result r = radio::readImage(port, image, transfer.observer());
+    transfer.close(r, "Unable to load data from the radio.", "Finish reading data from the radio.");
+    if (!r.ok())
         return;
-    }
-    showConfirmation("Finish reading data from the radio.");
     radio::takeApart(image, FeatureData, SystemData, CallData);
     // The records now match no file: New and a failed Open must ask first.
     DataSaved = False;
@@ -464,20 +533,18 @@ void TMyApp::verifyRadio()
 {
     radio_map image;
     radio::buildImage(image, FeatureData, SystemData, CallData);
-    MenuTransfer transfer("Verify", ProgressPlan::verify());
-    int status = radio::verifyImage(radio::Port::com(Port), image, transfer.observer()).status;
-    discardPendingInput();  // keys typed meanwhile
-    showOutcome(status, "There are some difference.", "There is no difference.");
+    const radio::Port port = radio::Port::com(Port);
+    MenuTransfer transfer("Verify", ProgressPlan::verify(), port);
+    radio::Result r = radio::verifyImage(port, image, transfer.observer());
+    transfer.close(r, "There are some difference.", "There is no difference.");
 }
 
 void TMyApp::testMode(Boolean on)
 {
-    MenuTransfer transfer(on ? "test mode on" : "test mode off", ProgressPlan());
-    int status =
-        radio::switchTestMode(radio::Port::com(Port), on != False, transfer.observer()).status;
-    discardPendingInput();  // keys typed meanwhile
-    if (status != 0)
-        showError("Unable to access the radio.");
+    const radio::Port port = radio::Port::com(Port);
+    MenuTransfer transfer(on ? "test mode on" : "test mode off", ProgressPlan(), port);
+    radio::Result r = radio::switchTestMode(port, on != False, transfer.observer());
+    transfer.close(r, "Unable to access the radio.", nullptr);
 }
 
 void TMyApp::setupDialog()

@@ -25,8 +25,10 @@ void ObserverTee::waitBegan(const char *expected, int ticks) { for (auto *l : li
 void ObserverTee::waitEnded(const char *expected, bool seen) { for (auto *l : listeners_) l->waitEnded(expected, seen); }
 void ObserverTee::dumpEnded(unsigned long bytes) { for (auto *l : listeners_) l->dumpEnded(bytes); }
 void ObserverTee::progress(unsigned address, int done, int total) { for (auto *l : listeners_) l->progress(address, done, total); }
+void ObserverTee::hungUp() { for (auto *l : listeners_) l->hungUp(); }
 void ObserverTee::phase(radio::Phase p) { for (auto *l : listeners_) l->phase(p); }
 void ObserverTee::message(const char *text) { for (auto *l : listeners_) l->message(text); }
+void ObserverTee::error(const char *text, const radio::Result &sofar) { for (auto *l : listeners_) l->error(text, sofar); }
 void ObserverTee::finished(const radio::Result &result) { for (auto *l : listeners_) l->finished(result); }
 // clang-format on
 
@@ -82,6 +84,7 @@ const char *phaseName(radio::Phase p)
     case radio::Phase::Read: return "Read";
     case radio::Phase::Verify: return "Verify";
     case radio::Phase::TestMode: return "Test mode";
+    case radio::Phase::Check: return "Check";
     }
     return "?";
 }
@@ -96,6 +99,7 @@ const char *outcomeName(radio::Outcome outcome)
     switch (outcome) {
     case radio::Outcome::Done: return "done";
     case radio::Outcome::PortUnavailable: return "port unavailable";
+    case radio::Outcome::HungUp: return "hung up";
     case radio::Outcome::NoAnswer: return "no answer";
     case radio::Outcome::BadData: return "bad data";
     case radio::Outcome::NotConfirmed: return "not confirmed";
@@ -194,6 +198,12 @@ void TraceWriter::dumpEnded(unsigned long bytes)
     flushReceived();
     line(bytes == 0 ? std::string("dump  ended: nothing came")
                     : "dump  ended: silent after " + std::to_string(bytes) + " bytes");
+}
+
+void TraceWriter::hungUp()
+{
+    flushReceived();
+    line("line  hung up");
 }
 
 void TraceWriter::phase(radio::Phase p)

@@ -30,8 +30,10 @@ class ObserverTee : public radio::Observer {
     void waitEnded(const char *expected, bool seen) override;
     void dumpEnded(unsigned long bytes) override;
     void progress(unsigned address, int done, int total) override;
+    void hungUp() override;
     void phase(radio::Phase p) override;
     void message(const char *text) override;
+    void error(const char *text, const radio::Result &sofar) override;
     void finished(const radio::Result &result) override;
 
   private:
@@ -39,8 +41,8 @@ class ObserverTee : public radio::Observer {
 };
 
 // A trace for support: one line for every line sent and received, every
-// wait with its time-out and how it ended, the port, the phases, every
-// error text and the outcome, each with the local date and time to the
+// wait with its time-out and how it ended, the port, the phases, a line
+// that hung up, every error text and the outcome, each with the local date and time to the
 // millisecond. The trace file is appended to and flushed line by line, so
 // a trace cut short by a crash still holds everything up to it.
 class TraceWriter : public radio::Observer {
@@ -60,6 +62,7 @@ class TraceWriter : public radio::Observer {
     void waitBegan(const char *expected, int ticks) override;
     void waitEnded(const char *expected, bool seen) override;
     void dumpEnded(unsigned long bytes) override;
+    void hungUp() override;
     void phase(radio::Phase p) override;
     void message(const char *text) override;
     void finished(const radio::Result &result) override;

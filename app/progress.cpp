@@ -254,6 +254,12 @@ const int BarWidth = 60;
 
 }  // namespace
 
+std::string phaseLine(const std::string &phase, double fraction, double secondsLeft)
+{
+    return phase + ": " + std::to_string(percent(fraction)) + "% done, about " +
+           clockText(secondsLeft) + " left";
+}
+
 void ProgressDisplay::show(const TransferProgress &progress)
 {
     if (mode_ == Quiet || progress.phase() < 0)
@@ -262,8 +268,7 @@ void ProgressDisplay::show(const TransferProgress &progress)
         if (progress.phase() == phase_)
             return;
         phase_ = progress.phase();
-        err_ << progress.phaseName() << ": " << percent(progress.fraction()) << "% done, about "
-             << clockText(progress.secondsLeft()) << " left\n"
+        err_ << phaseLine(progress.phaseName(), progress.fraction(), progress.secondsLeft()) << '\n'
              << std::flush;
         return;
     }
@@ -283,4 +288,109 @@ void ProgressDisplay::end()
     if (mode_ == Terminal && !line_.empty())
         err_ << '\n' << std::flush;
     line_.clear();
+}
+
+// ---- FleetDisplay ----
+
+namespace {
+
+// The name column leaves the bar at least this wide.
+const int FleetBarWidth = 30;
+
+// The escape sequences that move the cursor `lines` lines up or down,
+// staying in its column.
+std::string up(std::size_t lines) { return "\x1b[" + std::to_string(lines) + "A"; }
+std::string down(std::size_t lines) { return "\x1b[" + std::to_string(lines) + "B"; }
+
+}  // namespace
+
+FleetDisplay::FleetDisplay(std::ostream &err, ProgressDisplay::Mode mode,
+                           std::vector<std::string> names)
+    : err_(err), mode_(mode)
+{
+    const std::size_t widest = static_cast<std::size_t>(Width - 2 - NameWidth - FleetBarWidth);
+    for (const std::string &name : names)
+        nameWidth_ = std::max(nameWidth_, std::min(name.size(), widest));
+    for (std::string &name : names) {
+        // A long name keeps its end, where adapters' names differ.
+        if (name.size() > nameWidth_)
+            name = "..." + name.substr(name.size() - (nameWidth_ - 3));
+        radios_.push_back({name, "", ""});
+    }
+    // A radio not yet under way shows its name alone.
+    for (Radio &r : radios_)
+        r.line = lineOf(r, "");
+}
+
+std::string FleetDisplay::lineOf(const Radio &r, const std::string &rest) const
+{
+    std::string name = r.name;
+    name.resize(nameWidth_, ' ');
+    std::string line = name + "  " + rest;
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+void FleetDisplay::show(std::size_t radio, const std::string &phase, double fraction,
+                        double secondsLeft)
+{
+    if (mode_ == ProgressDisplay::Quiet || radio >= radios_.size())
+        return;
+    Radio &r = radios_[radio];
+    if (mode_ == ProgressDisplay::PhaseLines) {
+        if (phase == r.phase)
+            return;
+        r.phase = phase;
+        err_ << r.name << ": " << phaseLine(phase, fraction, secondsLeft) << '\n' << std::flush;
+        return;
+    }
+    std::string name = phase;
+    name.resize(NameWidth, ' ');
+    const int barWidth = Width - static_cast<int>(nameWidth_) - 2 - NameWidth;
+    draw(radio, lineOf(r, name + progressBar(fraction, secondsLeft, barWidth)));
+}
+
+void FleetDisplay::ended(std::size_t radio, const std::string &text)
+{
+    if (mode_ == ProgressDisplay::Terminal && radio < radios_.size())
+        draw(radio, lineOf(radios_[radio], text));
+}
+
+// The radios' lines stand below the cursor's line when they are drawn:
+// each ends with its line end, so the cursor waits at the start of the
+// line after the last.
+void FleetDisplay::draw(std::size_t radio, const std::string &line)
+{
+    Radio &r = radios_[radio];
+    if (line == r.line && drawn_)
+        return;
+    r.line = line;
+    if (!drawn_) {
+        for (const Radio &each : radios_)
+            err_ << each.line << "\x1b[K\n";
+        drawn_ = true;
+    } else {
+        const std::size_t back = radios_.size() - radio;
+        err_ << up(back) << '\r' << line << "\x1b[K" << down(back) << '\r';
+    }
+    err_ << std::flush;
+}
+
+void FleetDisplay::print(std::ostream &os, const std::string &line)
+{
+    const bool redraw = drawn_;
+    end();
+    os << line << '\n' << std::flush;
+    if (redraw && !radios_.empty())
+        draw(0, radios_[0].line);
+}
+
+void FleetDisplay::end()
+{
+    if (!drawn_)
+        return;
+    // Up to the first radio's line, and everything from there on cleared.
+    err_ << up(radios_.size()) << "\r\x1b[J" << std::flush;
+    drawn_ = false;
 }

@@ -13,6 +13,7 @@
 // to the radio, and the time comes from the caller (steadySeconds for a
 // real transfer), so the figures can be checked without waiting.
 
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -89,11 +90,24 @@ class TransferProgress {
 
 // "[#######-------]  47%  0:31 left" in `width` characters (at least 20).
 std::string progressBar(double fraction, double secondsLeft, int width);
+// "Write: 47% done, about 0:31 left", the line a log gets as a phase begins.
+std::string phaseLine(const std::string &phase, double fraction, double secondsLeft);
+
+// Where a transfer's progress is shown as it goes.
+class ProgressView {
+  public:
+    virtual ~ProgressView() = default;
+    // Shows the progress as it stands.
+    virtual void show(const TransferProgress &progress) = 0;
+    // The transfer's progress is over (for now). Safe to call more than
+    // once.
+    virtual void end() = 0;
+};
 
 // Draws a transfer's progress on standard error: on a terminal one line
 // redrawn in place (phase, bar, percent, time left); elsewhere one line
 // when each phase begins; quiet, nothing at all.
-class ProgressDisplay {
+class ProgressDisplay : public ProgressView {
   public:
     enum Mode { Quiet, PhaseLines, Terminal };
 
@@ -102,16 +116,57 @@ class ProgressDisplay {
     ProgressDisplay &operator=(const ProgressDisplay &) = delete;
 
     // Shows the progress as it stands; only what changed is drawn again.
-    void show(const TransferProgress &progress);
+    void show(const TransferProgress &progress) override;
     // Ends the redrawn line, so that later lines start on a line of their
     // own. Safe to call more than once.
-    void end();
+    void end() override;
 
   private:
     std::ostream &err_;
     Mode mode_;
     int phase_ = -1;
     std::string line_;
+};
+
+// The progress of several radios at once, each told by name, on standard
+// error: on a terminal one line per radio (name, phase, bar, percent, time
+// left), all redrawn in place below whatever was printed before them; in a
+// log a line per radio as each of its phases begins; quiet, nothing. Lines
+// that go above the radios' lines (a radio's result, a failure) go through
+// print, so that they never land inside the redrawn block.
+class FleetDisplay {
+  public:
+    FleetDisplay(std::ostream &err, ProgressDisplay::Mode mode, std::vector<std::string> names);
+    FleetDisplay(const FleetDisplay &) = delete;
+    FleetDisplay &operator=(const FleetDisplay &) = delete;
+
+    // Radio `radio` is in `phase`, `fraction` of it done, `secondsLeft`
+    // to go. Only what changed is drawn again.
+    void show(std::size_t radio, const std::string &phase, double fraction, double secondsLeft);
+    // Radio `radio` has ended; its line says `text` from now on.
+    void ended(std::size_t radio, const std::string &text);
+    // Prints `line` (and a line end) to `os` above the radios' lines.
+    void print(std::ostream &os, const std::string &line);
+    // Takes the radios' lines off the terminal: what was printed stays.
+    void end();
+
+    // The widest line drawn on a terminal, within 80 columns.
+    static const int Width = 79;
+
+  private:
+    struct Radio {
+        std::string name;  // cut to the name column
+        std::string phase;
+        std::string line;  // as it stands on the terminal
+    };
+    std::string lineOf(const Radio &r, const std::string &rest) const;
+    void draw(std::size_t radio, const std::string &line);
+
+    std::ostream &err_;
+    ProgressDisplay::Mode mode_;
+    std::vector<Radio> radios_;
+    std::size_t nameWidth_ = 0;
+    bool drawn_ = false;  // the radios' lines are on the terminal
 };
 
 #endif

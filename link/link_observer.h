@@ -4,8 +4,8 @@
 // What the monitor link tells while it works, for progress displays and a
 // trace of the dialogue: the stages of each link, the port it opened (or
 // why not), every text handed to the port, every byte taken from it, every
-// wait with its expected text, its time-out and how it ended, and the
-// progress through a dump or a download.
+// wait with its expected text, its time-out and how it ended, the progress
+// through a dump or a download, and a line that hung up.
 //
 // The link tells one observer, installed for the whole process; until one
 // is installed, nobody listens. Every event comes from the thread running
@@ -49,6 +49,10 @@ class LinkObserver {
     // arrive (204 for the image), or the download's lines as they are sent,
     // the end record last (206). `address` is the line's record address.
     virtual void progress(unsigned /*address*/, int /*done*/, int /*total*/) {}
+    // The line of this link hung up (an adapter pulled out, the radio's end
+    // gone): what was sent after that went nowhere. Told once, as the link
+    // closes.
+    virtual void hungUp() {}
 };
 
 // Installs an observer (nullptr: nobody listens) and gives back the one it

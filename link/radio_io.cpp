@@ -167,6 +167,8 @@ void removeLink(portBase &port)
             take(port);
     }
     discardWaiting(port);
+    if (port.hungUp())
+        linkObserver().hungUp();
     timer.wait(ClosePauseTicks);
     port.rts(0);
     port.dtr(0);
@@ -188,6 +190,17 @@ Boolean setTestMode(Boolean value, int comNo)
     send(port, value ? "FF\r\n" : "FE\r\n");
     wait(port, "-> ", EchoChars);
     send(port, ".\r\n");
+    removeLink(port);
+    return False;
+}
+
+Boolean wakeUp(int comNo)
+{
+    portBase port;
+    if (establishLink(port, comNo)) {
+        releasePort(port);
+        return True;
+    }
     removeLink(port);
     return False;
 }

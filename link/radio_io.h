@@ -44,6 +44,10 @@ int send(portBase &port, const char *data);
 Boolean wait(portBase &port, const char *data, int show);
 void removeLink(portBase &port);
 Boolean setTestMode(Boolean value, int comNo);
+// Opens the port, wakes the monitor as every link does and closes the link
+// again: False when the port opened. Whether anything answered, the
+// observer heard.
+Boolean wakeUp(int comNo);
 
 Boolean readBlock(portBase &port, std::ostream &os, const int blockStart, const int blockEnd);
 Boolean readData(std::ostream &os, int comNo);

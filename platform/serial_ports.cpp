@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <glob.h>
 #include <grp.h>
 #include <map>
 #include <pwd.h>
@@ -778,12 +779,6 @@ std::string heldCure(const std::vector<PortHolder> &holders)
     return "close " + holdersText(holders) + " or let it finish, then try again";
 }
 
-std::string subjectOf(const std::string &port)
-{
-    const int n = comNumber(port);
-    return n ? "COM" + std::to_string(n) + " is " + portDevicePath(port) : port;
-}
-
 }  // namespace
 
 SerialDeviceNames existingSerialDevices(const std::string &root)
@@ -904,6 +899,25 @@ std::string formatPortListing(const PortListing &listing)
     return out;
 }
 
+std::vector<std::string> portsMatching(const std::string &pattern)
+{
+    std::vector<std::string> found;
+    glob_t matches{};
+    if (glob(pattern.c_str(), 0, nullptr, &matches) == 0) {
+        for (size_t i = 0; i < matches.gl_pathc; ++i)
+            found.emplace_back(matches.gl_pathv[i]);
+    }
+    globfree(&matches);
+    std::sort(found.begin(), found.end(), naturalLess);
+    return found;
+}
+
+UsbAdapter usbAdapterOfPort(const std::string &port, const std::string &root)
+{
+    const Host host(root);
+    return usbAdapterOf(host, host.follow(portDevicePath(port)));
+}
+
 int comNumber(const std::string &port)
 {
     if (port.size() == 4 && std::toupper(static_cast<unsigned char>(port[0])) == 'C' &&
@@ -923,6 +937,12 @@ std::string portDevicePath(const std::string &port)
     return comDevicePath(n, buf, sizeof buf);
 }
 
+std::string portSubject(const std::string &port)
+{
+    const int n = comNumber(port);
+    return n ? "COM" + std::to_string(n) + " is " + portDevicePath(port) : port;
+}
+
 std::string PortDiagnosis::line() const
 {
     return subject + ": " + cause + (cure.empty() ? "" : "; " + cure);
@@ -932,7 +952,7 @@ PortDiagnosis diagnoseOpenFailure(const std::string &port, int err, const std::s
 {
     const Host host(root);
     PortDiagnosis d;
-    d.subject = subjectOf(port);
+    d.subject = portSubject(port);
     const std::string node = host.follow(portDevicePath(port));
     switch (err) {
     case ENOENT:
@@ -979,7 +999,7 @@ PortDiagnosis diagnoseNoAnswer(const std::string &port, double seconds)
     char waited[32];
     std::snprintf(waited, sizeof waited, " (waited %.1f s)", seconds);
     PortDiagnosis d;
-    d.subject = subjectOf(port);
+    d.subject = portSubject(port);
     d.cause =
         std::string("no answer from the radio: is it switched on, in programming mode, and the "
                     "cable seated?") +
@@ -990,7 +1010,7 @@ PortDiagnosis diagnoseNoAnswer(const std::string &port, double seconds)
 PortDiagnosis diagnoseHangUp(const std::string &port, Transfer what)
 {
     PortDiagnosis d;
-    d.subject = subjectOf(port);
+    d.subject = portSubject(port);
     d.cause = "the adapter was unplugged or the radio switched off during the transfer";
     switch (what) {
     case Transfer::Write:
@@ -1003,6 +1023,7 @@ PortDiagnosis diagnoseHangUp(const std::string &port, Transfer what)
     case Transfer::TestMode:
         d.cure = "the test mode may not have switched; reconnect the radio and switch it again";
         break;
+    case Transfer::Check: d.cure = "the radio is unchanged; reconnect it and check again"; break;
     }
     return d;
 }

@@ -111,10 +111,19 @@ PortListing listSerialPorts(const std::string &root = "");
 // same text.
 std::string formatPortListing(const PortListing &listing);
 
+// The paths a shell pattern ("/dev/serial/by-id/*") matches, sorted as the
+// listing sorts; none when nothing matches. Opens nothing.
+std::vector<std::string> portsMatching(const std::string &pattern);
+// The USB adapter behind a port (COM1 to COM4 mapped, links followed), from
+// sysfs; vendorId is empty when the port is no USB adapter's. Opens nothing.
+UsbAdapter usbAdapterOfPort(const std::string &port, const std::string &root = "");
+
 // 1 to 4 for "COM1" to "COM4" (any case), else 0.
 int comNumber(const std::string &port);
 // The device a port name stands for: COM1 to COM4 mapped, a path as it is.
 std::string portDevicePath(const std::string &port);
+// The port as a diagnosis names it: "COM1 is /dev/ttyUSB0", or the path.
+std::string portSubject(const std::string &port);
 
 // What went wrong with a port, as one line each: the port ("COM1 is
 // /dev/ttyUSB0", or the path as named), the cause ("permission denied")
@@ -138,7 +147,7 @@ PortDiagnosis diagnoseNoAnswer(const std::string &port, double seconds);
 
 // What a transfer was doing when the line went, for saying what state the
 // radio is left in.
-enum class Transfer { Write, Read, Verify, TestMode };
+enum class Transfer { Write, Read, Verify, TestMode, Check };
 
 // The line hung up in the middle of `what`.
 PortDiagnosis diagnoseHangUp(const std::string &port, Transfer what);

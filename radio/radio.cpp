@@ -1,11 +1,13 @@
 #include "radio/radio.h"
 
 #include <cctype>
+#include <cerrno>
 #include <istream>
 
 #include "image/report.h"
 #include "link/radio_io.h"
 #include "link/transfer_link.h"
+#include "platform/tick.h"
 #include "platform/tty.h"
 #include "serial/ports.h"
 
@@ -117,6 +119,8 @@ class Operation : public LinkObserver, public TransferLink {
     Operation &operator=(const Operation &) = delete;
 
     int comNo() const { return port.comNo; }
+    // Whether the radio has sent anything during the operation.
+    bool heard() const { return result.bytesReceived != 0; }
     // The result of the operation's status, told to the observer.
     Result finish(int status);
 
@@ -132,6 +136,7 @@ class Operation : public LinkObserver, public TransferLink {
     {
         out.progress(address, done, total);
     }
+    void hungUp() override;
 
     int writeData(std::istream &is, int com) override { return link.writeData(is, com); }
     int readData(std::ostream &os, int com) override;
@@ -140,6 +145,10 @@ class Operation : public LinkObserver, public TransferLink {
     void difference(unsigned address, unsigned radioByte, unsigned imageByte);
 
   private:
+    // What the operation would give with this status, from what it has
+    // seen so far.
+    Result resultFor(int status) const;
+
     const Port port;
     Observer &out;
     Phase phase;
@@ -150,9 +159,12 @@ class Operation : public LinkObserver, public TransferLink {
     DifferenceReporter previousDifferenceReporter;
 
     Result result;
+    bool opened = false;  // a link of this operation opened its port
     bool refused = false;
+    bool lineLost = false;  // a link's line hung up, or its port went after opening
     bool differs = false;
     unsigned long linkBytes = 0;  // received since the latest link began
+    uint16_t linkStart = 0;       // the tick count as the latest link began
 };
 
 Operation *current = nullptr;
@@ -186,8 +198,10 @@ Operation::~Operation()
 
 void Operation::stage(LinkStage s)
 {
-    if (s == LinkStage::Establish)
+    if (s == LinkStage::Establish) {
         linkBytes = 0;
+        linkStart = platform::tickCount();
+    }
     out.stage(s);
 }
 
@@ -203,16 +217,26 @@ int Operation::readData(std::ostream &os, int com)
 
 void Operation::portOpened(int com, const char *name)
 {
+    opened = true;
     result.device = name;
     out.portOpened(com, name);
 }
 
+// A port refused after an earlier link of the operation had it open has
+// gone in the middle: an adapter pulled out.
 void Operation::portRefused(int com, const char *name, int osError)
 {
     refused = true;
+    lineLost = lineLost || opened;
     result.device = name;
     result.osError = osError;
     out.portRefused(com, name, osError);
+}
+
+void Operation::hungUp()
+{
+    lineLost = true;
+    out.hungUp();
 }
 
 void Operation::received(unsigned char byte)
@@ -226,7 +250,7 @@ void Operation::message(const char *text)
 {
     if (result.message.empty())
         result.message = text;
-    out.message(text);
+    out.error(text, resultFor(1));
 }
 
 void Operation::difference(unsigned address, unsigned radioByte, unsigned imageByte)
@@ -239,19 +263,35 @@ void Operation::difference(unsigned address, unsigned radioByte, unsigned imageB
     result.imageByte = static_cast<std::uint8_t>(imageByte);
 }
 
+// A lost line comes first: what the radio sent before it, or a read-back
+// cut short by it, says nothing of the radio.
+Result Operation::resultFor(int status) const
+{
+    Result r = result;
+    r.status = status;
+    r.phase = phase;
+    if (status == 0)
+        r.outcome = Outcome::Done;
+    else if (lineLost)
+        r.outcome = Outcome::HungUp;
+    else if (refused)
+        r.outcome = Outcome::PortUnavailable;
+    else if (differs)
+        r.outcome = phase == Phase::Verify ? Outcome::Different : Outcome::NotConfirmed;
+    else if (linkBytes == 0)
+        r.outcome = Outcome::NoAnswer;
+    else
+        r.outcome = Outcome::BadData;
+    if (opened && r.outcome != Outcome::PortUnavailable) {
+        const uint16_t ticks = static_cast<uint16_t>(platform::tickCount() - linkStart);
+        r.linkSeconds = static_cast<double>(platform::nsAtTick(ticks)) / 1e9;
+    }
+    return r;
+}
+
 Result Operation::finish(int status)
 {
-    result.status = status;
-    if (status == 0)
-        result.outcome = Outcome::Done;
-    else if (refused)
-        result.outcome = Outcome::PortUnavailable;
-    else if (differs)
-        result.outcome = phase == Phase::Verify ? Outcome::Different : Outcome::NotConfirmed;
-    else if (linkBytes == 0)
-        result.outcome = Outcome::NoAnswer;
-    else
-        result.outcome = Outcome::BadData;
+    result = resultFor(status);
     out.finished(result);
     return result;
 }
@@ -280,6 +320,48 @@ Result switchTestMode(const Port &port, bool on, Observer *observer)
 {
     Operation operation(port, observer, Phase::TestMode);
     return operation.finish(setTestMode(on ? True : False, operation.comNo()));
+}
+
+Result checkRadio(const Port &port, Observer *observer)
+{
+    Operation operation(port, observer, Phase::Check);
+    int status = wakeUp(operation.comNo());
+    if (status == 0 && !operation.heard())
+        status = 1;
+    return operation.finish(status);
+}
+
+bool diagnose(const Port &port, const Result &result, platform::PortDiagnosis &diagnosis)
+{
+    const std::string name = port.name();
+    switch (result.outcome) {
+    case Outcome::PortUnavailable:
+        // Open in this program already: as good as held by another.
+        diagnosis =
+            platform::diagnoseOpenFailure(name, result.osError != 0 ? result.osError : EBUSY);
+        return true;
+    case Outcome::NoAnswer:
+        diagnosis = platform::diagnoseNoAnswer(name, result.linkSeconds);
+        return true;
+    case Outcome::HungUp: {
+        platform::Transfer what = platform::Transfer::Write;
+        switch (result.phase) {
+        case Phase::Write:
+        case Phase::ReadBack: what = platform::Transfer::Write; break;
+        case Phase::Read: what = platform::Transfer::Read; break;
+        case Phase::Verify: what = platform::Transfer::Verify; break;
+        case Phase::TestMode: what = platform::Transfer::TestMode; break;
+        case Phase::Check: what = platform::Transfer::Check; break;
+        }
+        diagnosis = platform::diagnoseHangUp(name, what);
+        return true;
+    }
+    case Outcome::Done:
+    case Outcome::BadData:
+    case Outcome::NotConfirmed:
+    case Outcome::Different: break;
+    }
+    return false;
 }
 
 }  // namespace radio

@@ -25,6 +25,7 @@
 
 #include "image/prg_maps.h"
 #include "link/link_observer.h"
+#include "platform/serial_ports.h"
 #include "records/prg_data.h"
 
 namespace radio {
@@ -73,12 +74,14 @@ enum class Phase {
     Read,
     Verify,
     TestMode,
+    Check,  // a wake-up alone, to see whether the radio answers
 };
 
 // How an operation ended.
 enum class Outcome {
     Done,             // success
     PortUnavailable,  // the port could not be opened (see osError, device)
+    HungUp,           // the line hung up, or the port vanished once it had opened
     NoAnswer,         // the radio sent nothing at all during the failing link
     BadData,          // the dump was short, out of order or failed a checksum
     NotConfirmed,     // a Write's read-back differs from what was written
@@ -105,6 +108,11 @@ struct Result {
     // Every byte the radio sent during the operation. A test mode switch
     // that nobody answered still succeeds, as in the program; this tells.
     unsigned long bytesReceived = 0;
+    // Where the operation was when it ended (a Write's read-back is
+    // ReadBack), and how long its latest link ran, in seconds on the
+    // link's clock: for NoAnswer, the time the radio was waited for.
+    Phase phase = Phase::Read;
+    double linkSeconds = 0;
 
     bool ok() const { return status == 0; }
 };
@@ -117,6 +125,11 @@ class Observer : public LinkObserver {
   public:
     virtual void phase(Phase) {}
     virtual void message(const char * /*text*/) {}
+    // Every error text comes here first, with the result the operation
+    // would give if it ended now, so that a listener can name the cause
+    // beside the text that first tells of it; by default the text alone
+    // goes on to message().
+    virtual void error(const char *text, const Result & /*sofar*/) { message(text); }
     virtual void finished(const Result &) {}
 };
 
@@ -130,6 +143,17 @@ Result readImage(const Port &port, radio_map &image, Observer *observer = nullpt
 Result verifyImage(const Port &port, radio_map &image, Observer *observer = nullptr);
 // Switches the radio's test mode on or off.
 Result switchTestMode(const Port &port, bool on, Observer *observer = nullptr);
+// Opens the port, wakes the radio's monitor once, as every transfer begins,
+// and closes the port again: Done when anything answered, NoAnswer when
+// nothing did. The radio is left as it was.
+Result checkRadio(const Port &port, Observer *observer = nullptr);
+
+// What went wrong with the port of a failed operation, by the connection
+// doctor (platform/serial_ports.h): the cause and the cure of a port that
+// could not be opened, a line that hung up, a radio that never answered.
+// False, and `diagnosis` untouched, for a result that is no port failure
+// (Done, BadData, NotConfirmed, Different).
+bool diagnose(const Port &port, const Result &result, platform::PortDiagnosis &diagnosis);
 
 }  // namespace radio
 

@@ -114,6 +114,9 @@ class portDef {
     // waits for a tick it does not need.
     bool poll();
 
+    // Whether the open device has hung up (see platform::SerialDevice).
+    bool hungUp() const { return device && device->hungUp(); }
+
     unsigned char getMSR() const { return msr_image; }
     unsigned char getLSR() const { return lsr_image; }
     unsigned char getMCR() const { return mcr_image; }

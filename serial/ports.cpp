@@ -134,6 +134,8 @@ int portBase::rings() { return Port->ringCount(); }
 
 unsigned portBase::tx_count() { return Port->tx_count(); }
 
+bool portBase::hungUp() const { return Port && Port->hungUp(); }
+
 void portBase::expect(int count, const Timer &timer)
 {
     // The first tick count at which the timer reads as expired.

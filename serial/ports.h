@@ -61,6 +61,9 @@ class portBase {
     int rings();
     // Bytes not yet on the line.
     unsigned tx_count();
+    // Whether the line has hung up (an adapter pulled out, the far end
+    // gone): the port then hears nothing more until it is opened again.
+    bool hungUp() const;
 
     // Hints that change no result, only how often the port wakes and how
     // it hands bytes to the device. expect: the caller now awaits `count`

@@ -9,18 +9,13 @@
 //
 //   cli_bench [RUNS] [--no-radio]
 
-#include "app/datafile.h"
 #include "app/progress.h"
+#include "bench_support.h"
 #include "tests/support/sim_radio.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,57 +24,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-struct Timed {
-    int status = -1;
-    double wallMs = 0;
-    double cpuMs = 0;
-    size_t outBytes = 0;
-};
-
-// Runs the program with `args` in `dir`, standard output into a pipe that
-// is read to its end, standard error to /dev/null.
-Timed runProgram(const fs::path &dir, const std::vector<std::string> &args)
-{
-    Timed t;
-    int out[2];
-    if (pipe(out) != 0)
-        return t;
-    Clock::time_point t0 = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0)
-            _exit(127);
-        dup2(out[1], STDOUT_FILENO);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(KV_PROGRAM));
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(KV_PROGRAM, argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    char buf[65536];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-        t.outBytes += n > 0 ? static_cast<size_t>(n) : 0;
-    close(out[0]);
-    rusage usage{};
-    while (wait4(pid, &t.status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    t.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    t.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    return t;
-}
 
 double median(std::vector<double> v)
 {
@@ -100,7 +46,7 @@ void timeCommand(const char *title, const fs::path &dir, const std::vector<std::
             return;
         }
         wall.push_back(t.wallMs);
-        bytes = t.outBytes;
+        bytes = t.output.size();
     }
     std::printf("  %-22s median %6.2f ms, worst %6.2f ms  (target < 20 ms; %zu bytes out)\n", title,
                 median(wall), *std::max_element(wall.begin(), wall.end()), bytes);
@@ -123,14 +69,7 @@ int main(int argc, char **argv)
 
     // A data file with every system and call in use, so the report is as
     // long as it gets.
-    featureData features;
-    systemData systems[SystemCount];
-    callData calls[CallCount];
-    for (int i = 0; i < SystemCount; ++i) {
-        systems[i].base = 1;
-        calls[i].systemNumber = i + 1;
-    }
-    if (!writeDataSet((dir / "fleet.dat").c_str(), features, systems, calls)) {
+    if (!writeFullDataFile(dir / "fleet.dat")) {
         std::fprintf(stderr, "cli_bench: cannot write the data file in %s\n", dir.c_str());
         return 1;
     }

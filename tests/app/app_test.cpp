@@ -66,22 +66,6 @@ class AppTest : public ::testing::Test {
 
     void start() { app = std::make_unique<TMyApp>(); }
 
-    // Text without blanks, and the screen's without frames, shadows and
-    // background too, so that a message wrapped in its box (even inside a
-    // word, as a long path is) is found as written.
-    static std::string squeezed(std::string s)
-    {
-        for (const char *drop : {"\xE2\x95\x91", "\xE2\x96\x91", "\xE2\x96\x84", "\xE2\x96\x80"}) {
-            for (size_t at; (at = s.find(drop)) != std::string::npos;)
-                s.erase(at, std::strlen(drop));
-        }
-        std::string out;
-        for (char c : s)
-            if (c != ' ' && c != '\n')
-                out += c;
-        return out;
-    }
-
     // A script step: the screen shows text (a message box, a dialog).
     THeadless &expectOnScreen(const std::string &text)
     {

@@ -49,6 +49,19 @@ std::string defaultDataFile()
     return f;
 }
 
+std::string squeezed(std::string s)
+{
+    for (const char *drop : {"\xE2\x95\x91", "\xE2\x96\x91", "\xE2\x96\x84", "\xE2\x96\x80"}) {
+        for (size_t at; (at = s.find(drop)) != std::string::npos;)
+            s.erase(at, std::strlen(drop));
+    }
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '\n')
+            out += c;
+    return out;
+}
+
 fs::path scratchDir()
 {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();

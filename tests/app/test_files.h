@@ -38,6 +38,11 @@ DataSet sampleData();
 // and its checksum.
 std::vector<uint8_t> radioMemory(const DataSet &d);
 
+// Text without blanks, and a screen's without frames, shadows and
+// background too, so that a message wrapped in its box (even inside a
+// word, as a long path is) is found as written.
+std::string squeezed(std::string s);
+
 // A new, empty folder for the running test (named after it).
 std::filesystem::path scratchDir();
 

@@ -9,22 +9,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/serial_ports.h"
 #include "platform/tty.h"
+#include "tests/support/other_process.h"
 #include "tests/support/pty_pair.h"
 
 namespace fs = std::filesystem;
+using testsupport::asNobody;
+using testsupport::Holder;
 
 namespace {
 
@@ -208,6 +206,31 @@ TEST_F(FakeMachine, ListsEachPortDeviceLinkAndAdapterWithItsState)
                                "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"}));
 }
 
+TEST_F(FakeMachine, TheAdapterBehindAPortAndThePortsAPatternNames)
+{
+    // The fleet log's serial number: through links and COM ports, none for
+    // a PC port.
+    setenv("KV4720_COM3", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0", 1);
+    EXPECT_EQ(platform::usbAdapterOfPort("COM3", root.dir).serial, "A1B2C3");
+    EXPECT_EQ(platform::usbAdapterOfPort("/dev/ttyACM0", root.dir).serial, "75735");
+    EXPECT_EQ(platform::usbAdapterOfPort("/dev/ttyS0", root.dir).vendorId, "");
+    EXPECT_EQ(platform::usbAdapterOfPort("/nonexistent/ttyUSB9", root.dir).vendorId, "");
+
+    // A pattern's ports, a link that leads nowhere too, in the listing's
+    // order (ttyUSB2 before ttyUSB10).
+    root.file("/dev/ttyUSB10");
+    root.file("/dev/ttyUSB2");
+    const std::string byId = root.dir + "/dev/serial/by-id/";
+    EXPECT_EQ(platform::portsMatching(byId + "usb-*"),
+              (std::vector<std::string>{byId + "usb-Arduino__www.arduino.cc__0043_75735-if00",
+                                        byId + "usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0",
+                                        byId + "usb-Prolific_USB-Serial_Controller-if00-port0"}));
+    EXPECT_EQ(platform::portsMatching(root.dir + "/dev/ttyUSB*"),
+              (std::vector<std::string>{root.dir + "/dev/ttyUSB0", root.dir + "/dev/ttyUSB2",
+                                        root.dir + "/dev/ttyUSB10"}));
+    EXPECT_TRUE(platform::portsMatching(root.dir + "/dev/ttyXYZ*").empty());
+}
+
 TEST_F(FakeMachine, AMissingDeviceIsToldWhatCOMnIsAndWhatThereIs)
 {
     setenv("KV4720_COM2", "/nonexistent/ttyUSB9", 1);
@@ -314,36 +337,6 @@ TEST(PortListingText, StatesHoldersAndAdaptersLineUp)
     EXPECT_EQ(text.substr(text.find("\n\n") + 2), "No serial devices found.\n");
 }
 
-// Runs `job` in a child process as the user nobody with the group `gid`
-// and no others, and returns what it wrote.
-std::string asNobody(gid_t gid, const std::function<std::string()> &job)
-{
-    const passwd *nobody = getpwnam("nobody");
-    int out[2];
-    if (!nobody || pipe(out) != 0)
-        return "no user nobody";
-    const uid_t uid = nobody->pw_uid;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
-        std::string said = "could not become nobody";
-        if (setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0)
-            said = job();
-        if (write(out[1], said.data(), said.size()) < 0)
-            _exit(1);
-        _exit(0);
-    }
-    close(out[1]);
-    std::string got;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0)
-        got.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    waitpid(pid, nullptr, 0);
-    return got;
-}
-
 // The line the listing gives COM1.
 std::string com1Line(const std::string &root)
 {
@@ -424,52 +417,6 @@ TEST_F(PermissionDenied, NamesTheGroupToJoinOrWhyJoiningWouldNotHelp)
                   c.said);
     }
 }
-
-// A second program holding the device with the port driver's lock, its
-// exclusive mark, or both. Lets go when the object goes, clearing the mark
-// as it should (a pseudo-terminal keeps it while its master end is open).
-class Holder {
-  public:
-    Holder(const std::string &device, bool lock, bool exclusive)
-    {
-        int ready[2];
-        if (pipe(ready) != 0 || pipe(release) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_NAME, "kv-holder");
-            close(release[1]);
-            const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-            const bool ok = fd >= 0 && (!lock || flock(fd, LOCK_EX | LOCK_NB) == 0) &&
-                            (!exclusive || ioctl(fd, TIOCEXCL) == 0);
-            char c;
-            if (write(ready[1], ok ? "y" : "n", 1) != 1 || read(release[0], &c, 1) != 0)
-                _exit(1);
-            if (exclusive)
-                ioctl(fd, TIOCNXCL);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        char c = 'n';
-        held = read(ready[0], &c, 1) == 1 && c == 'y';
-        close(ready[0]);
-    }
-    ~Holder()
-    {
-        close(release[1]);
-        if (pid > 0)
-            waitpid(pid, nullptr, 0);
-    }
-    Holder(const Holder &) = delete;
-    Holder &operator=(const Holder &) = delete;
-
-    pid_t pid = -1;
-    bool held = false;
-
-  private:
-    int release[2] = {-1, -1};
-};
 
 using HeldPort = RealPty;
 
