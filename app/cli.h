@@ -17,19 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "records/prg_data.h"
+#include "records/data_set.h"
 
 namespace CLI {
 class App;
 class Option;
 }  // namespace CLI
-
-// One data set as a command holds it.
-struct dataSet {
-    featureData features;
-    systemData systems[SystemCount];
-    callData calls[CallCount];
-};
 
 // The exit codes of every command; the same table is in --help, the man
 // page and the README.

@@ -33,50 +33,15 @@ struct TextOptions {
     bool quiet = false;
 };
 
-// The records of a data set, every byte a data file holds kept.
-recordSet recordsOf(const dataSet &data)
-{
-    std::ostringstream bytes;
-    data.features.write(bytes);
-    for (const systemData &s : data.systems)
-        s.write(bytes);
-    for (const callData &c : data.calls)
-        c.write(bytes);
-    recordSet set;
-    set.setFileBytes(bytes.str());
-    return set;
-}
-
-dataSet dataSetOf(const recordSet &set)
-{
-    std::istringstream bytes(set.fileBytes());
-    dataSet data;
-    data.features.read(bytes);
-    for (systemData &s : data.systems)
-        s.read(bytes);
-    for (callData &c : data.calls)
-        c.read(bytes);
-    return data;
-}
-
 csvTable tableNamed(const std::string &name)
 {
     return name == "systems" ? csvTable::systems : csvTable::calls;
 }
 
-int loadRecords(CommandLine &commands, const std::string &file, recordSet &set)
-{
-    dataSet data;
-    if (int failed = commands.loadDataSet(file, data))
-        return failed;
-    set = recordsOf(data);
-    return ExitDone;
-}
-
 int runExport(CommandLine &commands, const TextOptions &o)
 {
-    recordSet set;
-    if (int failed = loadRecords(commands, o.file, set))
+    dataSet set;
+    if (int failed = commands.loadDataSet(o.file, set))
         return failed;
     const std::string text = o.csv.empty() ? exportText(set, o.changed)
                                            : exportCsv(set, tableNamed(o.csv[0]), o.changed);
@@ -92,7 +57,7 @@ int runExport(CommandLine &commands, const TextOptions &o)
 
 // Reads a text or a table into set, each problem on a line of its own:
 // ExitDone, or the failure told (ExitUsage) and set unchanged.
-int readText(CommandLine &commands, const std::string &name, const TextOptions &o, recordSet &set)
+int readText(CommandLine &commands, const std::string &name, const TextOptions &o, dataSet &set)
 {
     std::string text;
     if (!platform::readRegularFile(name.c_str(), text, LargestText + 1) ||
@@ -122,14 +87,14 @@ int readText(CommandLine &commands, const std::string &name, const TextOptions &
 
 int runImport(CommandLine &commands, const TextOptions &o)
 {
-    recordSet set;
+    dataSet set;
     if (o.csv.empty()) {
         if (o.other.empty())
             return commands.fail(ExitUsage, "import needs a text and the data file to make",
                                  "run 'kv4720 import TEXT FILE'");
         if (int failed = readText(commands, o.file, o, set))
             return failed;
-        return commands.saveDataSet(o.other, dataSetOf(set));
+        return commands.saveDataSet(o.other, set);
     }
     // A table goes into the data file FILE, or into a new data set.
     if (o.csv[0] != "systems" && o.csv[0] != "calls")
@@ -140,14 +105,14 @@ int runImport(CommandLine &commands, const TextOptions &o)
                              "run 'kv4720 import FILE --csv " + o.csv[0] + " " + o.csv[1] + "'");
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(o.file, ec)))
-        if (int failed = loadRecords(commands, o.file, set))
+        if (int failed = commands.loadDataSet(o.file, set))
             return failed;
     if (int failed = readText(commands, o.csv[1], o, set))
         return failed;
-    return commands.saveDataSet(o.file, dataSetOf(set));
+    return commands.saveDataSet(o.file, set);
 }
 
-int report(CommandLine &commands, const recordSet &a, const recordSet &b)
+int report(CommandLine &commands, const dataSet &a, const dataSet &b)
 {
     std::vector<std::string> lines = differences(a, b);
     for (const std::string &line : lines)
@@ -158,32 +123,30 @@ int report(CommandLine &commands, const recordSet &a, const recordSet &b)
 
 int runDiff(CommandLine &commands, const TextOptions &o)
 {
-    recordSet a;
+    dataSet a;
     if (o.radio) {
         if (!o.other.empty())
             return commands.fail(ExitUsage, "with --radio, diff takes one data file",
                                  "run 'kv4720 diff " + o.file + " --radio'");
-        if (int failed = loadRecords(commands, o.file, a))
+        if (int failed = commands.loadDataSet(o.file, a))
             return failed;
         // The file as the radio would hold it after a write, against what
         // it holds: what the radio does not store does not count.
-        dataSet written = dataSetOf(a);
         radio_map image;
-        radio::buildImage(image, written.features, written.systems, written.calls);
+        radio::buildImage(image, a.features, a.systems, a.calls);
         dataSet expected;
         radio::takeApart(image, expected.features, expected.systems, expected.calls);
-        const recordSet fromFile = recordsOf(expected);
         return compareWithRadio(
             commands, o.file, o.port, o.trace, o.quiet,
-            [&](const dataSet &radio) { return report(commands, fromFile, recordsOf(radio)); });
+            [&](const dataSet &radio) { return report(commands, expected, radio); });
     }
     if (o.other.empty())
         return commands.fail(ExitUsage, "diff needs two data files, or one and --radio",
                              "run 'kv4720 diff A B' or 'kv4720 diff FILE --radio'");
-    recordSet b;
-    if (int failed = loadRecords(commands, o.file, a))
+    dataSet b;
+    if (int failed = commands.loadDataSet(o.file, a))
         return failed;
-    if (int failed = loadRecords(commands, o.other, b))
+    if (int failed = commands.loadDataSet(o.other, b))
         return failed;
     return report(commands, a, b);
 }

@@ -10,30 +10,15 @@
 bool writeDataSet(const char *fileName, const featureData &features, const systemData *systems,
                   const callData *calls)
 {
-    std::ostringstream os(std::ios::binary);
-    os << features;
-    for (int i = 0; i < SystemCount; ++i)
-        os << systems[i];
-    for (int i = 0; i < CallCount; ++i)
-        os << calls[i];
-    return os && platform::replaceRegularFile(fileName, os.str());
+    return platform::replaceRegularFile(fileName, dataFileBytes(features, systems, calls));
 }
 
 bool readDataSet(const char *fileName, featureData &features, systemData *systems, callData *calls)
 {
     // One byte more than a data file tells a longer file from a whole one.
     std::string bytes;
-    if (!platform::readRegularFile(fileName, bytes, DataFileSize + 1) ||
-        bytes.size() != std::size_t(DataFileSize))
-        return false;
-
-    std::istringstream is(bytes, std::ios::binary);
-    features.read(is);
-    for (int i = 0; i < SystemCount; ++i)
-        systems[i].read(is);
-    for (int i = 0; i < CallCount; ++i)
-        calls[i].read(is);
-    return true;
+    return platform::readRegularFile(fileName, bytes, DataFileSize + 1) &&
+           fromDataFileBytes(bytes, features, systems, calls);
 }
 
 bool readConfiguredPort(short &port)

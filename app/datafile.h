@@ -4,11 +4,7 @@
 // Whole data sets on disk: one feature record, 50 system records and 50
 // call records, 9688 bytes in the records' own file form.
 
-#include "records/prg_data.h"
-
-// Size of a complete data file.
-const long DataFileSize =
-    featureData::FileSize + SystemCount * systemData::FileSize + CallCount * callData::FileSize;
+#include "records/data_set.h"
 
 // Writes the data set to a new file beside fileName and only then puts it
 // in the place of the old one, whose permissions it keeps. Returns false,

@@ -108,9 +108,9 @@ std::string trimmed(const std::string &text)
 
 }  // namespace
 
-std::string exportCsv(const recordSet &set, csvTable which, bool changedOnly)
+std::string exportCsv(const dataSet &set, csvTable which, bool changedOnly)
 {
-    static const recordSet defaults;
+    static const dataSet defaults;
     const recordTable &table = tableOf(which);
     const std::vector<valuePath> paths = valuePaths(*table.list);
 
@@ -149,7 +149,7 @@ std::string exportCsv(const recordSet &set, csvTable which, bool changedOnly)
     return out;
 }
 
-std::vector<textError> importCsv(const std::string &tableText, csvTable which, recordSet &set,
+std::vector<textError> importCsv(const std::string &tableText, csvTable which, dataSet &set,
                                  const importOptions &options)
 {
     const recordTable &table = tableOf(which);
@@ -199,7 +199,7 @@ std::vector<textError> importCsv(const std::string &tableText, csvTable which, r
     if (!errors.empty())
         return errors;
 
-    recordSet working(set);
+    dataSet working(set);
     std::vector<int> firstLine(std::size_t(table.count), 0);
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const csvRow &row = rows[r];

@@ -46,33 +46,10 @@
 // (channels[3].fccId); the bytes after a text's terminator as
 // <field>Tail.
 
-#include "records/prg_data.h"
+#include "records/data_set.h"
 
 #include <string>
 #include <vector>
-
-// One complete data set: the records of a data file. Its copies keep
-// every byte a data file holds (the records' own copies do not: they cut
-// texts at their terminators).
-struct recordSet {
-    featureData features;
-    systemData systems[SystemCount];
-    callData calls[CallCount];
-
-    recordSet() = default;
-    recordSet(const recordSet &other);
-    recordSet &operator=(const recordSet &other);
-
-    // The data file bytes (9688).
-    std::string fileBytes() const;
-    // Takes the records from a data file's bytes; false (and nothing
-    // changed) unless there are exactly 9688 of them.
-    bool setFileBytes(const std::string &bytes);
-};
-
-// Bytes of a complete data file.
-const int RecordSetFileSize =
-    featureData::FileSize + SystemCount * systemData::FileSize + CallCount * callData::FileSize;
 
 // Why a text or a table was refused: the line (from 1) and what is wrong.
 // outOfRange marks a value that a data file can hold but the editors do
@@ -94,11 +71,11 @@ struct importOptions {
 
 // The data set as TOML (see above); changedOnly leaves out the records
 // that are at their defaults.
-std::string exportText(const recordSet &set, bool changedOnly = false);
+std::string exportText(const dataSet &set, bool changedOnly = false);
 
 // Reads a TOML text into set. Returns the problems found, in line order;
 // when there are any, set is left as it was.
-std::vector<textError> importText(const std::string &text, recordSet &set,
+std::vector<textError> importText(const std::string &text, dataSet &set,
                                   const importOptions &options = importOptions());
 
 // One line a value that differs, in record order:
@@ -108,7 +85,7 @@ std::vector<textError> importText(const std::string &text, recordSet &set,
 // Texts are quoted as in the TOML form; a Tail line appears when the
 // export would write that key differently. Empty when the two data sets
 // have the same bytes.
-std::vector<std::string> differences(const recordSet &a, const recordSet &b);
+std::vector<std::string> differences(const dataSet &a, const dataSet &b);
 
 // The two tables of the CSV form.
 enum class csvTable { systems, calls };
@@ -117,7 +94,7 @@ enum class csvTable { systems, calls };
 // <field>Tail column only when some record of the table needs it. UTF-8
 // without a byte-order mark, comma separated, CR LF line ends; texts
 // quoted. changedOnly leaves out the records at their defaults.
-std::string exportCsv(const recordSet &set, csvTable table, bool changedOnly = false);
+std::string exportCsv(const dataSet &set, csvTable table, bool changedOnly = false);
 
 // Replaces the records that the table's rows name (column "number") with
 // the rows' values; a column left out or a cell left empty gives the
@@ -125,7 +102,7 @@ std::string exportCsv(const recordSet &set, csvTable table, bool changedOnly = f
 // or semicolon separators (as the header line has them), CR LF or LF.
 // Returns the problems found, in line order; when there are any, set is
 // left as it was.
-std::vector<textError> importCsv(const std::string &table, csvTable which, recordSet &set,
+std::vector<textError> importCsv(const std::string &table, csvTable which, dataSet &set,
                                  const importOptions &options = importOptions());
 
 #endif

@@ -3,7 +3,7 @@
 #include "text/data_text.h"
 #include "text/values.h"
 
-std::vector<std::string> differences(const recordSet &a, const recordSet &b)
+std::vector<std::string> differences(const dataSet &a, const dataSet &b)
 {
     std::vector<std::string> lines;
     for (int t = 0; t < RecordTableCount; ++t) {

@@ -105,9 +105,9 @@ void writeFields(std::string &out, const fieldList &list, const void *record)
 
 }  // namespace
 
-std::string exportText(const recordSet &set, bool changedOnly)
+std::string exportText(const dataSet &set, bool changedOnly)
 {
-    static const recordSet defaults;
+    static const dataSet defaults;
     std::string out = "# KV4720 data set. \"kv4720 import\" makes the data file of it again.\n";
     for (int t = 0; t < RecordTableCount; ++t) {
         const recordTable &table = recordTables()[t];

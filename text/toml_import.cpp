@@ -25,10 +25,10 @@ class textReader {
   public:
     textReader(std::vector<textError> &found, bool forced) : errors(found), force(forced) {}
 
-    void readDocument(const toml::table &document, recordSet &set);
+    void readDocument(const toml::table &document, dataSet &set);
 
   private:
-    void readTable(const recordTable &table, const toml::node &node, recordSet &set);
+    void readTable(const recordTable &table, const toml::node &node, dataSet &set);
     void readRecord(const toml::table &t, const fieldList &list, void *record,
                     const std::string &title, bool numbered);
     // Reads a field that t holds.
@@ -50,7 +50,7 @@ class textReader {
     bool force;
 };
 
-void textReader::readDocument(const toml::table &document, recordSet &set)
+void textReader::readDocument(const toml::table &document, dataSet &set)
 {
     for (auto &&[key, node] : document) {
         const recordTable *table = nullptr;
@@ -65,7 +65,7 @@ void textReader::readDocument(const toml::table &document, recordSet &set)
     }
 }
 
-void textReader::readTable(const recordTable &table, const toml::node &node, recordSet &set)
+void textReader::readTable(const recordTable &table, const toml::node &node, dataSet &set)
 {
     if (!table.numbered) {
         if (const toml::table *t = node.as_table())
@@ -230,7 +230,7 @@ const toml::array *textReader::sizedArray(const toml::node &node, const fieldInf
 
 std::string textError::describe() const { return "line " + std::to_string(line) + ": " + message; }
 
-std::vector<textError> importText(const std::string &text, recordSet &set,
+std::vector<textError> importText(const std::string &text, dataSet &set,
                                   const importOptions &options)
 {
     std::vector<textError> errors;
@@ -257,7 +257,7 @@ std::vector<textError> importText(const std::string &text, recordSet &set,
         const toml::parse_error &error = parsed.error();
         errors.push_back({int(error.source().begin.line), std::string(error.description()), false});
     } else {
-        recordSet read;
+        dataSet read;
         textReader(errors, options.force).readDocument(parsed.table(), read);
         if (errors.empty())
             set = read;

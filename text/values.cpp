@@ -72,42 +72,9 @@ std::string hexCode(std::uint32_t c)
 
 }  // namespace
 
-// ---- recordSet and its tables ------------------------------------------------
+// ---- dataSet and its tables ------------------------------------------------
 
-recordSet::recordSet(const recordSet &other) { setFileBytes(other.fileBytes()); }
-
-recordSet &recordSet::operator=(const recordSet &other)
-{
-    if (this != &other)
-        setFileBytes(other.fileBytes());
-    return *this;
-}
-
-std::string recordSet::fileBytes() const
-{
-    std::ostringstream os;
-    features.write(os);
-    for (const systemData &s : systems)
-        s.write(os);
-    for (const callData &c : calls)
-        c.write(os);
-    return os.str();
-}
-
-bool recordSet::setFileBytes(const std::string &bytes)
-{
-    if (bytes.size() != std::size_t(RecordSetFileSize))
-        return false;
-    std::istringstream is(bytes);
-    features.read(is);
-    for (systemData &s : systems)
-        s.read(is);
-    for (callData &c : calls)
-        c.read(is);
-    return true;
-}
-
-void *recordTable::record(recordSet &set, int index) const
+void *recordTable::record(dataSet &set, int index) const
 {
     switch (table) {
     case which::features: return &set.features;
@@ -117,9 +84,9 @@ void *recordTable::record(recordSet &set, int index) const
     return nullptr;
 }
 
-const void *recordTable::record(const recordSet &set, int index) const
+const void *recordTable::record(const dataSet &set, int index) const
 {
-    return record(const_cast<recordSet &>(set), index);
+    return record(const_cast<dataSet &>(set), index);
 }
 
 std::string recordTable::title(int index) const

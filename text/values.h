@@ -24,8 +24,8 @@ struct recordTable {
     bool numbered;
     enum class which { features, systems, calls } table;
 
-    void *record(recordSet &set, int index) const;
-    const void *record(const recordSet &set, int index) const;
+    void *record(dataSet &set, int index) const;
+    const void *record(const dataSet &set, int index) const;
     // "features", "system 3".
     std::string title(int index) const;
 };

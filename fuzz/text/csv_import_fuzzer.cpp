@@ -14,14 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     importOptions forced;
     forced.force = true;
     for (csvTable which : {csvTable::calls, csvTable::systems}) {
-        recordSet set;
+        dataSet set;
         const std::string before = set.fileBytes();
         if (!importCsv(table, which, set, forced).empty()) {
             if (set.fileBytes() != before)
                 std::abort();
             continue;
         }
-        recordSet again;
+        dataSet again;
         if (!importCsv(exportCsv(set, which), which, again, forced).empty() ||
             again.fileBytes() != set.fileBytes())
             std::abort();

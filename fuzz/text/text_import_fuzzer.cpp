@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (bool force : {false, true}) {
         importOptions options;
         options.force = force;
-        recordSet set;
+        dataSet set;
         const std::string before = set.fileBytes();
         if (!importText(text, set, options).empty()) {
             if (set.fileBytes() != before)
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         }
         const std::string exported = exportText(set);
-        recordSet again;
+        dataSet again;
         if (!importText(exported, again, options).empty() || again.fileBytes() != set.fileBytes() ||
             exportText(again) != exported)
             std::abort();

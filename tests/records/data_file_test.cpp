@@ -8,36 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include "records/data_set.h"
 #include "records/prg_data.h"
 
 namespace {
 
-// One complete programming data set as the application holds it.
-struct dataSet {
-    featureData features;
-    systemData systems[SystemCount];
-    callData calls[CallCount];
-
-    std::string save() const
-    {
-        std::ostringstream os(std::ios_base::binary);
-        os << features;
-        for (const systemData &s : systems)
-            os << s;
-        for (const callData &c : calls)
-            os << c;
-        return os.str();
-    }
-    void load(const std::string &bytes)
-    {
-        std::istringstream is(bytes, std::ios_base::binary);
-        features.read(is);
-        for (systemData &s : systems)
-            s.read(is);
-        for (callData &c : calls)
-            c.read(is);
-    }
-};
+// Reads the records one after another from bytes, as far as they go.
+void readRecords(dataSet &set, const std::string &bytes)
+{
+    std::istringstream is(bytes, std::ios_base::binary);
+    set.features.read(is);
+    for (systemData &s : set.systems)
+        s.read(is);
+    for (callData &c : set.calls)
+        c.read(is);
+}
 
 std::string bytes(std::initializer_list<int> values)
 {
@@ -59,7 +44,7 @@ TEST(DataFile, DefaultDataSetBytes)
     for (int i = 0; i < CallCount; ++i)
         expected += call;
     ASSERT_EQ(expected.size(), 9688u);
-    EXPECT_EQ(dataSet().save(), expected);
+    EXPECT_EQ(dataSet().fileBytes(), expected);
 }
 
 TEST(DataFile, ChannelWithPhoneFlag)
@@ -147,18 +132,18 @@ TEST(DataFile, ShortFileLeavesTheRestAsItWas)
     dataSet source;
     source.features.dropOutDelay = 7;
     source.features.features = 0xABCD;
-    const std::string file = source.save();
+    const std::string file = source.fileBytes();
 
     // Exactly the feature record.
     dataSet loaded = before;
-    loaded.load(file.substr(0, 88));
+    readRecords(loaded, file.substr(0, 88));
     EXPECT_EQ(loaded.features, source.features);
     EXPECT_EQ(loaded.systems[0].base, 9);
     EXPECT_EQ(loaded.calls[49].rxId, 77);
 
     // A file that ends inside a field fills only the bytes it holds.
     loaded = before;
-    loaded.load(file.substr(0, 83));
+    readRecords(loaded, file.substr(0, 83));
     EXPECT_EQ(loaded.features.dropOutDelay, 7);
     EXPECT_EQ(loaded.features.features, 0x12CD);
     EXPECT_EQ(loaded.features.asqs, 4);
@@ -200,19 +185,37 @@ TEST(DataFile, RandomDataSetsReadBackIdentical)
             c.rxId = std::int32_t(any(4));
             c.options = std::uint16_t(any(2));
         }
-        const std::string file = written.save();
+        const std::string file = written.fileBytes();
         ASSERT_EQ(file.size(), 9688u);
         dataSet read;
         std::memcpy(read.features.OperatorLockInfo, "KEEP", 4);
-        read.load(file);
+        ASSERT_TRUE(read.setFileBytes(file));
         // Every byte came back, also those no comparison looks at.
-        EXPECT_EQ(read.save(), file);
+        EXPECT_EQ(read.fileBytes(), file);
         EXPECT_EQ(read.features, written.features);
         for (int i = 0; i < SystemCount; ++i)
             EXPECT_EQ(read.systems[i], written.systems[i]) << i;
         for (int i = 0; i < CallCount; ++i)
             EXPECT_EQ(read.calls[i], written.calls[i]) << i;
         EXPECT_EQ(std::memcmp(read.features.OperatorLockInfo, "KEEP", 4), 0);
+        // A copy of a whole data set keeps the bytes after the terminators
+        // too, which the records' own copies drop.
+        const dataSet copy = read;
+        EXPECT_EQ(copy.fileBytes(), file);
+    }
+}
+
+TEST(DataFile, OnlyExactlyAWholeFileIsADataSet)
+{
+    dataSet set;
+    set.features.asqs = 9;
+    const std::string whole = set.fileBytes();
+    for (std::size_t size : {std::size_t(0), whole.size() - 1, whole.size() + 1}) {
+        std::string bytes = whole;
+        bytes.resize(size, '\x01');
+        dataSet other;
+        EXPECT_FALSE(other.setFileBytes(bytes)) << size;
+        EXPECT_EQ(other.features.asqs, 4) << "a refused file touches no record";
     }
 }
 

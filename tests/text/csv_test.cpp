@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<textError> imported(const std::string &table, csvTable which, recordSet &set,
+std::vector<textError> imported(const std::string &table, csvTable which, dataSet &set,
                                 bool force = false)
 {
     importOptions options;
@@ -21,7 +21,7 @@ std::vector<textError> imported(const std::string &table, csvTable which, record
 
 TEST(CsvTables, OneRowARecordUnderAHeaderOfFieldNames)
 {
-    const recordSet set = sampleSet();
+    const dataSet set = sampleSet();
     const std::string calls = exportCsv(set, csvTable::calls);
     EXPECT_EQ(calls.substr(0, calls.find("\r\n3,")),
               "number,cellLine1,cellLine2,systemType,systemNumber,txId,rxId,options\r\n"
@@ -52,8 +52,8 @@ TEST(CsvTables, SpreadsheetTablesReplaceOnlyTheRecordsTheyName)
                               "\r\n"
                               "7;2;\"Caf\xC3\xA9\";;\r\n"
                               ";;;;\r\n";
-    recordSet set = sampleSet();
-    const recordSet before = set;
+    dataSet set = sampleSet();
+    const dataSet before = set;
     ASSERT_EQ(described(imported(table, csvTable::calls, set)), "");
     std::vector<std::string> changes = differences(before, set);
     EXPECT_EQ(changes, (std::vector<std::string>{
@@ -74,7 +74,7 @@ TEST(CsvTables, SemicolonsLfAndQuotedLineEnds)
         SCOPED_TRACE(end == std::string("\n") ? "LF" : "CR LF");
         std::string table = std::string("number;cellLine1;cellLine2;txId") + end +
                             "4;\"A;B\";\"x\"\"y\";17" + end + "5;PLAIN;;  250 " + end;
-        recordSet set;
+        dataSet set;
         ASSERT_EQ(described(imported(table, csvTable::calls, set)), "");
         EXPECT_STREQ(set.calls[3].cellLine1, "A;B");
         EXPECT_STREQ(set.calls[3].cellLine2, "x\"y");
@@ -82,7 +82,7 @@ TEST(CsvTables, SemicolonsLfAndQuotedLineEnds)
         EXPECT_STREQ(set.calls[4].cellLine1, "PLAIN");
         EXPECT_EQ(set.calls[4].txId, 250);
         // What the editors would have saved for these names.
-        recordSet typed;
+        dataSet typed;
         typeText(typed.calls[3].cellLine1, "A;B");
         typeText(typed.calls[3].cellLine2, "x\"y");
         typeText(typed.calls[4].cellLine1, "PLAIN");
@@ -97,11 +97,11 @@ TEST(CsvTables, ExportedTablesComeBackByteForByte)
 {
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
-        recordSet wild = wildSet(seed);
+        dataSet wild = wildSet(seed);
         wild.calls[seed].cellLine2[3] = '\0';
-        const recordSet valid = randomSet(seed);
-        for (const recordSet *set : {&valid, static_cast<const recordSet *>(&wild)}) {
-            recordSet back;
+        const dataSet valid = randomSet(seed);
+        for (const dataSet *set : {&valid, static_cast<const dataSet *>(&wild)}) {
+            dataSet back;
             bool force = set == &wild;
             ASSERT_EQ(described(imported(exportCsv(*set, csvTable::systems), csvTable::systems,
                                          back, force)),
@@ -110,7 +110,7 @@ TEST(CsvTables, ExportedTablesComeBackByteForByte)
                 described(imported(exportCsv(*set, csvTable::calls), csvTable::calls, back, force)),
                 "");
             EXPECT_EQ(back.fileBytes().substr(88), set->fileBytes().substr(88));
-            EXPECT_EQ(back.fileBytes().substr(0, 88), recordSet().fileBytes().substr(0, 88));
+            EXPECT_EQ(back.fileBytes().substr(0, 88), dataSet().fileBytes().substr(0, 88));
         }
         EXPECT_NE(exportCsv(wild, csvTable::calls).find(",cellLine2Tail,"), std::string::npos);
         EXPECT_EQ(exportCsv(valid, csvTable::calls).find("Tail"), std::string::npos);
@@ -148,7 +148,7 @@ TEST(CsvTables, RefusalsNameTheLineAndChangeNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        recordSet set = sampleSet();
+        dataSet set = sampleSet();
         const std::string before = set.fileBytes();
         std::vector<textError> errors = imported(c.table, csvTable::calls, set);
         ASSERT_EQ(errors.size(), 1u) << described(errors);
@@ -157,7 +157,7 @@ TEST(CsvTables, RefusalsNameTheLineAndChangeNothing)
         EXPECT_EQ(errors.front().outOfRange, c.outOfRange);
         EXPECT_EQ(set.fileBytes(), before);
     }
-    recordSet set;
+    dataSet set;
     EXPECT_EQ(described(imported("number,txId\n1,2\n2,251\n", csvTable::calls, set, true)), "");
     EXPECT_EQ(set.calls[1].txId, 251);
 }

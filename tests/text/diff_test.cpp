@@ -13,15 +13,15 @@ using lines = std::vector<std::string>;
 
 TEST(Diff, IdenticalSetsHaveNoDifferences)
 {
-    EXPECT_EQ(differences(recordSet(), recordSet()), lines());
+    EXPECT_EQ(differences(dataSet(), dataSet()), lines());
     EXPECT_EQ(differences(sampleSet(), sampleSet()), lines());
     EXPECT_EQ(differences(wildSet(4), wildSet(4)), lines());
 }
 
 TEST(Diff, OneLineAFieldInRecordOrder)
 {
-    recordSet a = sampleSet();
-    recordSet b = sampleSet();
+    dataSet a = sampleSet();
+    dataSet b = sampleSet();
     b.calls[1].txId = 9;
     b.systems[2].area = 0;
     b.systems[2].channels[19].fccId = 760;
@@ -50,8 +50,8 @@ TEST(Diff, OneLineAFieldInRecordOrder)
 // record and the field, with the bytes after the terminator on each side.
 TEST(Diff, BytesAfterATerminatorCount)
 {
-    recordSet a = sampleSet();
-    recordSet b = sampleSet();
+    dataSet a = sampleSet();
+    dataSet b = sampleSet();
     b.calls[0].cellLine1[6] = 'X';
     b.features.comments[79] = ' ';
     EXPECT_EQ(differences(a, b), (lines{"features commentsTail: " +

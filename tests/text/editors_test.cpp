@@ -35,7 +35,7 @@ class EditorsSave : public FieldsTest {
         return result;
     }
 
-    recordSet set;
+    dataSet set;
 };
 
 TEST_F(EditorsSave, TypedNamesAndCommentsNeedNoTail)
@@ -64,7 +64,7 @@ TEST_F(EditorsSave, TypedNamesAndCommentsNeedNoTail)
     EXPECT_LT(text.rfind("number = 2\n", tail), tail);
     EXPECT_EQ(text.find("Tail = ", tail + 1), std::string::npos);
 
-    recordSet back;
+    dataSet back;
     ASSERT_TRUE(importText(text, back).empty());
     EXPECT_EQ(back.fileBytes(), set.fileBytes());
 }

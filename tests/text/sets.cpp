@@ -14,9 +14,9 @@ void typeText(char *field, std::size_t size, const std::string &text)
     field[size - 1] = '\0';
 }
 
-recordSet sampleSet()
+dataSet sampleSet()
 {
-    recordSet set;
+    dataSet set;
     typeText(set.features.comments, "Harbour fleet");
     set.features.dropOutDelay = 5;
     set.features.features = 5;
@@ -78,10 +78,10 @@ void randomRecord(const fieldList &list, void *record, std::mt19937 &random)
 
 }  // namespace
 
-recordSet randomSet(std::uint32_t seed)
+dataSet randomSet(std::uint32_t seed)
 {
     std::mt19937 random(seed);
-    recordSet set;
+    dataSet set;
     randomRecord(featureData::fields(), &set.features, random);
     for (systemData &s : set.systems)
         randomRecord(systemData::fields(), &s, random);
@@ -90,13 +90,13 @@ recordSet randomSet(std::uint32_t seed)
     return set;
 }
 
-recordSet wildSet(std::uint32_t seed)
+dataSet wildSet(std::uint32_t seed)
 {
     std::mt19937 random(seed);
-    std::string bytes(std::size_t(RecordSetFileSize), '\0');
+    std::string bytes(std::size_t(DataFileSize), '\0');
     for (char &b : bytes)
         b = char(random());
-    recordSet set;
+    dataSet set;
     set.setFileBytes(bytes);
     return set;
 }

@@ -20,13 +20,13 @@ template <std::size_t N> void typeText(char (&field)[N], const std::string &text
 // Something in each kind of record: comments, a delay, Test Mode; system
 // 3 with base 2, channels 300 and 301 (a RIC repeater), an inhibit range
 // and a scan list; call 1 "FIRE"/"ENGINE 7" on system 3, call 2 "POLICE".
-recordSet sampleSet();
+dataSet sampleSet();
 
 // Every value within the editors' ranges, texts as the editors type them.
-recordSet randomSet(std::uint32_t seed);
+dataSet randomSet(std::uint32_t seed);
 
 // Every byte of the data file random.
-recordSet wildSet(std::uint32_t seed);
+dataSet wildSet(std::uint32_t seed);
 
 // The text with the first `from` after the first `after` replaced by `to`.
 std::string replaced(const std::string &text, const std::string &after, const std::string &from,

@@ -21,7 +21,7 @@ std::size_t occurrences(const std::string &text, const std::string &what)
 }
 
 // The export of a set read back: the problems and the set.
-std::vector<textError> reimport(const std::string &text, recordSet &set, bool force = false)
+std::vector<textError> reimport(const std::string &text, dataSet &set, bool force = false)
 {
     importOptions options;
     options.force = force;
@@ -30,7 +30,7 @@ std::vector<textError> reimport(const std::string &text, recordSet &set, bool fo
 
 TEST(TomlText, DefaultSetIsEveryRecordInOrderAndReadsBack)
 {
-    const recordSet defaults;
+    const dataSet defaults;
     const std::string text = exportText(defaults);
     EXPECT_EQ(text.substr(0, text.find("[[system]]")),
               "# KV4720 data set. \"kv4720 import\" makes the data file of it again.\n"
@@ -72,7 +72,7 @@ TEST(TomlText, DefaultSetIsEveryRecordInOrderAndReadsBack)
     EXPECT_EQ(occurrences(text, "Tail"), 0u);
     EXPECT_EQ(occurrences(text, "OperatorLockInfo"), 0u);
 
-    recordSet back = sampleSet();
+    dataSet back = sampleSet();
     EXPECT_EQ(described(reimport(text, back)), "");
     EXPECT_EQ(back.fileBytes(), defaults.fileBytes());
 }
@@ -119,19 +119,19 @@ TEST(TomlText, EveryDataFileComesBackByteForByte)
 {
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
-        const recordSet valid = randomSet(seed);
+        const dataSet valid = randomSet(seed);
         const std::string text = exportText(valid);
-        recordSet back;
+        dataSet back;
         ASSERT_EQ(described(reimport(text, back)), "");
         EXPECT_EQ(back.fileBytes(), valid.fileBytes());
         EXPECT_EQ(exportText(back), text);
 
-        recordSet wild = wildSet(seed);
+        dataSet wild = wildSet(seed);
         // Random bytes seldom hold a NUL: end some texts early.
         wild.features.comments[seed * 5] = '\0';
         wild.calls[seed].cellLine1[seed % 8] = '\0';
         const std::string wildText = exportText(wild);
-        recordSet wildBack;
+        dataSet wildBack;
         ASSERT_EQ(described(reimport(wildText, wildBack, true)), "");
         EXPECT_EQ(wildBack.fileBytes(), wild.fileBytes());
         EXPECT_EQ(exportText(wildBack), wildText);
@@ -148,14 +148,14 @@ TEST(TomlText, EveryDataFileComesBackByteForByte)
 
 TEST(TomlText, BytesOtherThanPrintableAsciiAreEscapes)
 {
-    recordSet set;
+    dataSet set;
     const char name[9] = {'A', '"', '\\', '\x7F', '\xE9', '\x01', 'z', '\0', '\xFF'};
     std::memcpy(set.calls[4].cellLine1, name, 9);
     const std::string text = exportText(set);
     EXPECT_NE(text.find("cellLine1 = \"A\\\"\\\\\\u007F\\u00E9\\u0001z\"\n"
                         "cellLine1Tail = \"FF\"\n"),
               std::string::npos);
-    recordSet back;
+    dataSet back;
     EXPECT_EQ(described(reimport(text, back, true)), "");
     EXPECT_EQ(back.fileBytes(), set.fileBytes());
     // A name of nine characters has no terminator and nothing after it.
@@ -167,21 +167,21 @@ TEST(TomlText, BytesOtherThanPrintableAsciiAreEscapes)
 
 TEST(TomlText, ChangedOnlyLeavesOutDefaultRecordsAndImportRefillsThem)
 {
-    recordSet set = sampleSet();
+    dataSet set = sampleSet();
     const std::string text = exportText(set, true);
     EXPECT_EQ(occurrences(text, "[features]"), 1u);
     EXPECT_EQ(occurrences(text, "[[system]]"), 1u);
     EXPECT_EQ(occurrences(text, "[[call]]"), 2u);
-    recordSet back = randomSet(3);
+    dataSet back = randomSet(3);
     EXPECT_EQ(described(reimport(text, back)), "");
     EXPECT_EQ(back.fileBytes(), set.fileBytes());
 
     // A record at its defaults but for the bytes after a name counts as
     // changed.
-    recordSet tail;
+    dataSet tail;
     tail.calls[9].cellLine2[8] = '\0';
     EXPECT_NE(exportText(tail, true).find("number = 10\n"), std::string::npos);
-    EXPECT_EQ(exportText(recordSet(), true),
+    EXPECT_EQ(exportText(dataSet(), true),
               "# KV4720 data set. \"kv4720 import\" makes the data file of it again.\n");
 }
 
@@ -210,17 +210,17 @@ TEST(TomlText, EditingOneValueChangesExactlyThatField)
         {"number = 5\ncellLine1", "cellLine1 = \"\"", "cellLine1 = \"FIRE 2\"", call5, 9},
         {"number = 5\ncellLine1", "options = 0", "options = 2", call5 + 32, 2},
     };
-    const recordSet set = sampleSet();
+    const dataSet set = sampleSet();
     const std::string text = exportText(set);
     const std::string before = set.fileBytes();
     for (const Edit &e : edits) {
         SCOPED_TRACE(e.to);
         std::string edited = replaced(text, e.after, e.from, e.to);
         ASSERT_NE(edited, text);
-        recordSet back;
+        dataSet back;
         ASSERT_EQ(described(reimport(edited, back)), "");
         const std::string after = back.fileBytes();
-        for (int i = 0; i < RecordSetFileSize; ++i) {
+        for (int i = 0; i < DataFileSize; ++i) {
             if (i < e.offset || i >= e.offset + e.width) {
                 ASSERT_EQ(after[std::size_t(i)], before[std::size_t(i)]) << "byte " << i;
             }
@@ -310,7 +310,7 @@ TEST(TomlText, RefusalsNameTheLineAndWriteNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        recordSet set = randomSet(9);
+        dataSet set = randomSet(9);
         const std::string before = set.fileBytes();
         std::vector<textError> errors = reimport(c.text, set);
         EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
@@ -330,7 +330,7 @@ TEST(TomlText, ForceKeepsWhatADataFileCanHold)
     const std::string text = exportText(sampleSet());
     const std::string edited = replaced(replaced(text, "number = 3\narea", "base = 2", "base = -7"),
                                         "[[call]]", "txId = 12", "txId = 2147483647");
-    recordSet set;
+    dataSet set;
     std::vector<textError> errors = reimport(edited, set);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(described(errors), "line " +
