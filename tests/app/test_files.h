@@ -4,7 +4,7 @@
 // Files the application tests prepare and look at, and the radio's memory
 // that goes with a data set.
 
-#include "records/prg_data.h"
+#include "records/data_set.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,13 +17,8 @@ void writeBytes(const std::filesystem::path &name, const std::string &bytes);
 // The data file of a data set at its defaults, written out byte by byte.
 std::string defaultDataFile();
 
-// One data set as the application holds it, saved and loaded as the
-// application does.
-struct DataSet {
-    featureData features;
-    systemData systems[SystemCount];
-    callData calls[CallCount];
-
+// One data set, saved and loaded as the application does.
+struct DataSet : dataSet {
     bool save(const std::filesystem::path &name) const;
     bool load(const std::filesystem::path &name);
     bool operator==(const DataSet &other) const;
